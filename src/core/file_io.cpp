@@ -1,0 +1,122 @@
+#include "core/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kavro {
+namespace {
+
+std::string Describe(const std::string& path, const char* what, int error) {
+  return path + ": " + what + ": " + std::strerror(error);
+}
+
+// Closes a descriptor when it leaves scope.
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR)
+        continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos)
+    return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return Status::Fail(Describe(path, "cannot open", errno));
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0)
+    return Status::Fail(Describe(path, "cannot read", errno));
+  if (S_ISDIR(info.st_mode))
+    return Status::Fail(path + ": is a folder, not a file");
+  if (info.st_size > 0)
+    bytes.reserve(static_cast<size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR)
+        continue;
+      bytes.clear();
+      return Status::Fail(Describe(path, "cannot read", errno));
+    }
+    if (got == 0)
+      break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  return Status::Ok();
+}
+
+Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".XXXXXX";
+  FileDescriptor fd(::mkstemp(temp.data()));
+  if (fd.get() < 0)
+    return Status::Fail(Describe(path, "cannot create", errno));
+  auto fail = [&](const char* what) {
+    int error = errno;
+    ::unlink(temp.c_str());
+    return Status::Fail(Describe(path, what, error));
+  };
+  // mkstemp creates the file 0600; give it the usual permissions.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd.get(), 0666 & ~mask);
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()))
+    return fail("cannot write");
+  if (::fsync(fd.get()) != 0)
+    return fail("cannot write");
+  if (::close(fd.release()) != 0)
+    return fail("cannot write");
+  if (::rename(temp.c_str(), path.c_str()) != 0)
+    return fail("cannot replace");
+  // Make the rename itself durable.
+  FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() >= 0)
+    ::fsync(folder.get());
+  return Status::Ok();
+}
+
+Status WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteFileAtomically(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+} // namespace kavro

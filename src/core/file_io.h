@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/status.h"
+
+namespace kavro {
+
+// Reads a whole regular file. Fails with "PATH: reason" for a missing file,
+// a directory or a read error; never throws.
+Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// Writes bytes to a temporary file in the target's folder, flushes, fsyncs
+// and renames it over the target, so a failed write leaves any existing file
+// intact and no temporary file behind.
+Status WriteFileAtomically(const std::string& path, std::string_view bytes);
+Status WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+} // namespace kavro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/rocket_db.h"
+#include "core/status.h"
+
+namespace kavro {
+
+// What reading a flight data file gave.
+struct KdfLoadResult {
+  // The documented result of LoadFile: true when the magic matched and the
+  // file was read to its end (an unknown version is also true, with the
+  // record left empty).
+  bool accepted = false;
+  // Empty when the record now holds the file's flight; otherwise one line
+  // saying why it does not ("truncated: 8 × 16384 sample bytes announced,
+  // 4000 present").
+  std::string error;
+};
+
+// Parses a .kdf image into the record (Reset first). Never reads past the end
+// of the bytes and never allocates from a count that the bytes cannot hold;
+// a file that ends early leaves the record empty.
+KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db);
+
+// Reads and parses a file; errors are prefixed with the path.
+KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db);
+
+// The version SaveFile writes for the record: 1 and 2 stay, anything else is 3.
+int32_t KdfVersionFor(const RocketDB& db);
+
+// The bytes of the record as a .kdf file of the given version (1, 2 or 3).
+// Samples are written as received, so saving after Interpret loses nothing.
+std::vector<uint8_t> SerializeKdf(const RocketDB& db, int32_t version);
+
+// Writes the record atomically in KdfVersionFor(db); on success sets
+// SourceVersion to the version written and stores it in *version.
+Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version = nullptr);
+
+} // namespace kavro

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/rocket_db.h"
+
+namespace kavro::sim {
+
+struct ThrustPoint {
+  double time;    // s after ignition
+  double newtons; // thrust at that time
+};
+
+// What to fly and how the altimeter records it. Defaults give a plausible
+// H-motor flight to a few thousand feet on a 100 samples/s profile.
+struct FlightSpec {
+  uint64_t seed = 1;
+  int sampleRate = 100;  // 200, 100, 50, 20 or 10 samples per second
+  int fileVersion = 3;   // 0 = as downloaded from newer firmware; 1, 2 or 3
+  int sampleCount = RocketDB::kMaxSampleCount;
+  int profile = 1;       // the flight profile whose rate is used, 1 or 2
+
+  // Rocket.
+  double liftoffMassKg = 1.8;   // rocket plus loaded motor
+  double propellantMassKg = 0.12;
+  double diameterIn = 2.6;
+  double lengthIn = 48;
+  double dragCoefficient = 0.45;
+  std::vector<ThrustPoint> thrustCurve; // empty: a built-in H motor
+
+  // Recovery.
+  double drogueDelayS = 1.0;     // after apogee
+  double mainAltitudeFt = 500;   // above the pad
+  double drogueDescentFtS = 70;
+  double mainDescentFtS = 18;
+
+  // Launch site.
+  double padPressureKpa = 97.5;
+  double temperatureF = 75;
+  double padTimeS = 0.5;         // recorded before ignition
+
+  // Sensors.
+  double oneGCounts = 500.3;     // accelerometer reading at rest
+  double accGainCountsPerG = 18; // counts per G
+  double noiseCounts = 0.6;      // standard deviation of both channels
+};
+
+// What really happened, for tests to compare the interpretation with.
+struct FlightTruth {
+  std::vector<ThrustPoint> thrustCurve;
+  double totalImpulseNs = 0;
+  double burnoutTimeS = 0;       // after the first recorded sample
+  double apogeeTimeS = 0;
+  double apogeeAltitudeFt = 0;
+  double maxVelocityFtS = 0;
+  double drogueAltitudeFt = 0;
+  double mainAltitudeFt = 0;
+  // Sample indices in the recording where the flags and states appear.
+  int drogueSample = 0;
+  int mainSample = 0;
+  int apogeeDetectSample = 0;
+  int landingSample = 0;
+};
+
+// Fills the record (after Reset) with a flight as the altimeter would record
+// it and as a file of spec.fileVersion would hold it; the record is left
+// loaded but not interpreted. Deterministic for a seed.
+FlightTruth GenerateFlight(const FlightSpec& spec, RocketDB& db);
+
+} // namespace kavro::sim
