@@ -1,14 +1,36 @@
 #include "cli/kavro_cli.h"
 
-#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/commands.h"
 
 namespace kavro::cli {
 
+int Report(const Status& status, int code) {
+  std::fprintf(stderr, "kavro: %s\n", status.error.c_str());
+  return code;
+}
+
 int Run(int argc, char** argv) {
-  CLI::App app{"kavro: flight files of the VORN altimeter", "kavro"};
+  CLI::App app{"kavro: read, interpret, export and generate VORN altimeter flights", "kavro"};
   app.require_subcommand(1);
-  CLI11_PARSE(app, argc, argv);
-  return kSuccess;
+  app.fallthrough(false);
+  int exitCode = kSuccess;
+  AddInfoCommand(app, exitCode);
+  AddExportCommand(app, exitCode);
+  AddConvertCommand(app, exitCode);
+  AddSimulateCommand(app, exitCode);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    app.exit(error);
+    return kBadInput;
+  }
+  return exitCode;
 }
 
 } // namespace kavro::cli

@@ -1,3 +1,5 @@
 #include "cli/kavro_cli.h"
 
-int main(int argc, char** argv) { return kavro::cli::Run(argc, argv); }
+int main(int argc, char** argv) {
+  return kavro::cli::Run(argc, argv);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "core/status.h"
+
+namespace kavro::cli {
+
+// Each subcommand registers its options on the app and, when chosen, stores
+// its exit code in exitCode.
+void AddInfoCommand(CLI::App& app, int& exitCode);
+void AddExportCommand(CLI::App& app, int& exitCode);
+void AddConvertCommand(CLI::App& app, int& exitCode);
+void AddSimulateCommand(CLI::App& app, int& exitCode);
+
+// Prints "kavro: <error>" to stderr and returns code.
+int Report(const Status& status, int code);
+
+} // namespace kavro::cli

@@ -1,0 +1,40 @@
+#include "cli/commands.h"
+#include "cli/flight_input.h"
+#include "cli/kavro_cli.h"
+#include "core/kdf_file.h"
+
+namespace kavro::cli {
+namespace {
+
+struct ConvertOptions {
+  FlightSource source;
+  std::string output;
+};
+
+int RunConvert(const ConvertOptions& options) {
+  RocketDB db;
+  Status loaded = LoadFlight(options.source, db);
+  if (!loaded.ok())
+    return Report(loaded, kBadInput);
+  int32_t version = 0;
+  Status saved = SaveKdfFile(options.output, db, &version);
+  if (!saved.ok())
+    return Report(saved, kFailed);
+  std::fprintf(stderr, "%s: written as version %d\n", options.output.c_str(), version);
+  return kSuccess;
+}
+
+} // namespace
+
+void AddConvertCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<ConvertOptions>();
+  CLI::App* convert = app.add_subcommand(
+      "convert", "Write a flight as a flight data file (.kdf), in the version it came in");
+  convert->add_option("IN", options->source.path, "Flight file")->required();
+  convert->add_option("--format", options->source.format, "Input format")
+      ->check(CLI::IsMember(InputFormats()));
+  convert->add_option("-o,--output", options->output, ".kdf file to write")->required();
+  convert->callback([options, &exitCode] { exitCode = RunConvert(*options); });
+}
+
+} // namespace kavro::cli

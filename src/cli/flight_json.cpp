@@ -1,0 +1,116 @@
+#include "cli/flight_json.h"
+
+namespace kavro::cli {
+namespace {
+
+FloatJson Lines(const StringList& lines) {
+  FloatJson list = FloatJson::array();
+  for (const auto& line : lines)
+    list.push_back(line);
+  return list;
+}
+
+// Field texts are 8-bit characters of the system's code page; JSON needs
+// UTF-8, so bytes above 0x7F are taken as Latin-1.
+std::string ToUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+FloatJson TextLines(const StringList& lines) {
+  StringList converted;
+  for (const auto& line : lines)
+    converted.push_back(ToUtf8(line));
+  return Lines(converted);
+}
+
+} // namespace
+
+FloatJson FlightToJson(const RocketDB& db, bool withSeries) {
+  FloatJson j;
+  j["SourceVersion"] = db.SourceVersion;
+  j["DataLoaded"] = db.DataLoaded != 0;
+  j["HardwareType"] = db.HardwareType;
+  j["FirmwareMajor"] = db.FirmwareMajor;
+  j["FirmwareMinor"] = db.FirmwareMinor;
+  j["AccSensorType"] = db.AccSensorType;
+  j["BaroSensorType"] = db.BaroSensorType;
+
+  j["BaroPadCounts"] = db.BaroPadCounts;
+  j["OneGCounts"] = db.OneGCounts;
+  j["MinusOneGCounts"] = db.MinusOneGCounts;
+  j["PlusOneGCounts"] = db.PlusOneGCounts;
+  j["ZeroGCounts"] = db.ZeroGCounts;
+  j["AccGain"] = db.AccGain;
+  j["SamplePeriod"] = db.SamplePeriod;
+  j["RawSampleCount"] = db.ReceivedAccHi().size();
+
+  j["SampleCount"] = db.SampleCount;
+  j["MecoIndex"] = db.MecoIndex;
+  j["ApogeeIndex"] = db.ApogeeIndex;
+  j["ApogeeDetectIndex"] = db.ApogeeDetectIndex;
+  j["DrogueIndex"] = db.DrogueIndex;
+  j["MainIndex"] = db.MainIndex;
+  j["LandingIndex"] = db.LandingIndex;
+  j["DrogueDeployAltitude"] = db.DrogueDeployAltitude;
+  j["MainDeployAltitude"] = db.MainDeployAltitude;
+  j["DrogueDescentRate"] = db.DrogueDescentRate;
+  j["MainDescentRate"] = db.MainDescentRate;
+  j["MecoTime"] = db.MecoTime;
+  j["MaxAccelG"] = db.MaxAccelG;
+  j["MaxAccelGTime"] = db.MaxAccelGTime;
+  j["MaxAccel"] = db.MaxAccel;
+  j["MaxAccelTime"] = db.MaxAccelTime;
+  j["MaxVelocity"] = db.MaxVelocity;
+  j["MaxVelocityTime"] = db.MaxVelocityTime;
+  j["MaxBaroAltitude"] = db.MaxBaroAltitude;
+  j["MaxBaroAltitudeTime"] = db.MaxBaroAltitudeTime;
+  j["InertialApogeeAltitude"] = db.InertialApogeeAltitude;
+  j["InertialApogeeTime"] = db.InertialApogeeTime;
+  if (!db.InterpretProblem.empty())
+    j["InterpretProblem"] = db.InterpretProblem;
+
+  j["RocketName"] = ToUtf8(db.RocketName);
+  j["LaunchLocation"] = ToUtf8(db.LaunchLocation);
+  j["LaunchDate"] = ToUtf8(db.LaunchDate);
+  j["RocketLength"] = db.RocketLength;
+  j["RocketDiameter"] = db.RocketDiameter;
+  j["RocketWeight"] = db.RocketWeight;
+  j["LaunchTemperature"] = db.LaunchTemperature;
+  j["MotorTotalMass"] = db.MotorTotalMass;
+  j["PropellantMass"] = db.PropellantMass;
+  j["LaunchPressure"] = db.LaunchPressure;
+  j["RocketDescription"] = TextLines(db.RocketDescription);
+  FloatJson rows = FloatJson::array();
+  for (int row = 1; row < RocketDB::kMotorRowCount; ++row)
+    rows.push_back(TextLines(db.MotorRows[static_cast<size_t>(row)]));
+  j["MotorRows"] = rows;
+  j["Comments"] = TextLines(db.Comments);
+  j["WeightUnits"] = db.WeightUnits;
+  j["AuxUnits"] = db.AuxUnits;
+  j["PropellantUnits"] = db.PropellantUnits;
+
+  if (withSeries) {
+    FloatJson series;
+    series["Acceleration"] = db.Acceleration;
+    series["AccelerationSmoothed"] = db.AccelerationSmoothed;
+    series["Velocity"] = db.Velocity;
+    series["InertialAltitude"] = db.InertialAltitude;
+    series["BaroSeries"] = db.BaroSeries;
+    series["BaroAltitude"] = db.BaroAltitude;
+    series["BaroAltitudeSmoothed"] = db.BaroAltitudeSmoothed;
+    j["Series"] = series;
+  }
+  return j;
+}
+
+} // namespace kavro::cli

@@ -1,0 +1,47 @@
+#include <cstdio>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/flight_input.h"
+#include "cli/flight_json.h"
+#include "cli/flight_summary.h"
+#include "cli/kavro_cli.h"
+
+namespace kavro::cli {
+namespace {
+
+struct InfoOptions {
+  FlightSource source;
+  bool json = false;
+  bool series = false;
+};
+
+int RunInfo(const InfoOptions& options) {
+  RocketDB db;
+  Status loaded = LoadFlight(options.source, db);
+  if (!loaded.ok())
+    return Report(loaded, kBadInput);
+  if (options.json) {
+    std::cout << FlightToJson(db, options.series).dump(2) << '\n';
+  } else {
+    std::cout << FlightSummary(db, options.source.path);
+    if (options.series)
+      std::cerr << "kavro: --series is shown with --json\n";
+  }
+  return kSuccess;
+}
+
+} // namespace
+
+void AddInfoCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<InfoOptions>();
+  CLI::App* info = app.add_subcommand("info", "Interpret a flight and show its summary");
+  info->add_option("FILE", options->source.path, "Flight file")->required();
+  info->add_option("--format", options->source.format, "Input format")
+      ->check(CLI::IsMember(InputFormats()));
+  info->add_flag("--json", options->json, "Print every field as JSON");
+  info->add_flag("--series", options->series, "With --json: include the derived series");
+  info->callback([options, &exitCode] { exitCode = RunInfo(*options); });
+}
+
+} // namespace kavro::cli

@@ -1,0 +1,89 @@
+#include <iostream>
+#include <stdexcept>
+
+#include "cli/commands.h"
+#include "cli/flight_json.h"
+#include "cli/kavro_cli.h"
+#include "core/kdf_file.h"
+#include "sim/flight_generator.h"
+
+namespace kavro::cli {
+namespace {
+
+struct SimulateOptions {
+  std::string output;
+  sim::FlightSpec spec;
+  bool truth = false;
+};
+
+FloatJson TruthToJson(const sim::FlightTruth& truth) {
+  FloatJson j;
+  j["totalImpulseNs"] = truth.totalImpulseNs;
+  j["burnoutTimeS"] = truth.burnoutTimeS;
+  j["apogeeTimeS"] = truth.apogeeTimeS;
+  j["apogeeAltitudeFt"] = truth.apogeeAltitudeFt;
+  j["maxVelocityFtS"] = truth.maxVelocityFtS;
+  j["drogueAltitudeFt"] = truth.drogueAltitudeFt;
+  j["mainAltitudeFt"] = truth.mainAltitudeFt;
+  j["drogueSample"] = truth.drogueSample;
+  j["mainSample"] = truth.mainSample;
+  j["apogeeDetectSample"] = truth.apogeeDetectSample;
+  j["landingSample"] = truth.landingSample;
+  return j;
+}
+
+int RunSimulate(SimulateOptions options) {
+  RocketDB db;
+  sim::FlightTruth truth;
+  try {
+    truth = sim::GenerateFlight(options.spec, db);
+  } catch (const std::invalid_argument& error) {
+    return Report(Status::Fail(error.what()), kBadInput);
+  }
+  Status saved = SaveKdfFile(options.output, db);
+  if (!saved.ok())
+    return Report(saved, kFailed);
+  if (options.truth)
+    std::cout << TruthToJson(truth).dump(2) << '\n';
+  return kSuccess;
+}
+
+} // namespace
+
+void AddSimulateCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<SimulateOptions>();
+  sim::FlightSpec& spec = options->spec;
+  CLI::App* simulate =
+      app.add_subcommand("simulate", "Generate a flight as the altimeter would record it");
+  simulate->add_option("-o,--output", options->output, ".kdf file to write")->required();
+  simulate->add_option("--seed", spec.seed, "Seed of the sensor noise")->capture_default_str();
+  simulate->add_option("--rate", spec.sampleRate, "Samples per second")
+      ->check(CLI::IsMember({200, 100, 50, 20, 10}))
+      ->capture_default_str();
+  simulate->add_option("--version", spec.fileVersion, "Flight data file version")
+      ->check(CLI::IsMember({1, 2, 3}))
+      ->capture_default_str();
+  simulate->add_option("--samples", spec.sampleCount, "Samples recorded")
+      ->check(CLI::Range(0, RocketDB::kMaxSampleCount))
+      ->capture_default_str();
+  simulate->add_option("--profile", spec.profile, "Flight profile in use")
+      ->check(CLI::IsMember({1, 2}))
+      ->capture_default_str();
+  simulate->add_option("--mass", spec.liftoffMassKg, "Lift-off mass, kg")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  simulate->add_option("--cd", spec.dragCoefficient, "Drag coefficient")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  simulate->add_option("--main-altitude", spec.mainAltitudeFt, "Main deployment altitude, ft")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  simulate->add_option("--noise", spec.noiseCounts, "Sensor noise, counts (standard deviation)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  simulate->add_flag("--truth", options->truth,
+                     "Print what really happened (apogee, burn-out, events) as JSON");
+  simulate->callback([options, &exitCode] { exitCode = RunSimulate(*options); });
+}
+
+} // namespace kavro::cli
