@@ -4,7 +4,9 @@
 
 namespace kavro {
 
-RocketDB::RocketDB() { Reset(); }
+RocketDB::RocketDB() {
+  Reset();
+}
 
 void RocketDB::Reset() {
   DataLoaded = 0;
@@ -109,7 +111,9 @@ void RocketDB::ResetMotorResults() {
   Thrust.clear();
 }
 
-void RocketDB::StampRawData() { RawDataStamp = static_cast<int32_t>(std::time(nullptr)); }
+void RocketDB::StampRawData() {
+  RawDataStamp = static_cast<int32_t>(std::time(nullptr));
+}
 
 int32_t RocketDB::AppendAccHi(int32_t value) {
   // New samples make any copy kept by an earlier Interpret stale.
