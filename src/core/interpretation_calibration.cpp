@@ -1,0 +1,101 @@
+#include <cmath>
+
+#include "core/interpretation_steps.h"
+
+namespace kavro {
+namespace {
+
+enum class CalibrationPath { NewerFirmware, OlderFirmware, StoredValues };
+
+constexpr int kBaroPadWord = 0;
+constexpr int kOneGWord = 2;
+constexpr int kProfileByte = 8;
+constexpr int kSecondOneGWord = 12;
+constexpr int kMinusOneGWord = 20;
+constexpr int kZeroGWord = 22;
+constexpr int kPlusOneGWord = 24;
+constexpr int kProfile1RateByte = 32;
+constexpr int kProfile2RateByte = 48;
+
+constexpr int kProfile2Bit = 0x80;
+constexpr int kSecondOneGBit = 0x40;
+constexpr double kOneGSanityLimit = 1.2;
+
+CalibrationPath PathFor(const RocketDB& db) {
+  if (db.SourceVersion == 3)
+    return CalibrationPath::NewerFirmware;
+  if (db.SourceVersion == 2)
+    return CalibrationPath::OlderFirmware;
+  const bool knownHardware = db.HardwareType == 2 || db.HardwareType == 3;
+  if (db.SourceVersion == 0 && knownHardware && db.FirmwareMajor == 1)
+    return db.FirmwareMinor >= 40 ? CalibrationPath::NewerFirmware : CalibrationPath::OlderFirmware;
+  return CalibrationPath::StoredValues;
+}
+
+// A rate byte of 0 would give an infinite period; the period is then 0 and
+// the interpretation stops with a message.
+void SetPeriodFromRateByte(RocketDB& db, int position) {
+  const int rate = db.GetConfigByte(position);
+  if (rate == 0) {
+    db.SamplePeriod = 0;
+    db.InterpretProblem = "the flight's sample rate is 0";
+    return;
+  }
+  db.SamplePeriod = static_cast<float>(1.0 / rate);
+}
+
+void SettleNewerFirmware(RocketDB& db) {
+  const int firstState = db.State.empty() ? 0 : db.State.front();
+  SetPeriodFromRateByte(db, (firstState & kProfile2Bit) ? kProfile2RateByte : kProfile1RateByte);
+  if (db.OneGCounts == 0) {
+    const int word = db.GetConfigWord((firstState & kSecondOneGBit) ? kSecondOneGWord : kOneGWord);
+    db.OneGCounts = static_cast<float>(word / 8.0);
+    // A stale stored 1 G reading is worse than the pad sample itself.
+    if (!db.AccHi.empty()) {
+      const double firstSample = db.AccHi.front();
+      if (std::fabs(db.OneGCounts - firstSample) >= kOneGSanityLimit)
+        db.OneGCounts = static_cast<float>(firstSample + 0.5);
+    }
+  }
+  if (!db.BaroHi.empty())
+    db.BaroPadCounts = static_cast<float>(db.BaroHi.front());
+}
+
+void SettleOlderFirmware(RocketDB& db) {
+  const int profile = db.GetConfigByte(kProfileByte);
+  if (profile == 1)
+    SetPeriodFromRateByte(db, kProfile1RateByte);
+  else if (profile == 2)
+    SetPeriodFromRateByte(db, kProfile2RateByte);
+  db.BaroPadCounts = static_cast<float>(db.GetConfigWord(kBaroPadWord));
+  if (db.OneGCounts == 0)
+    db.OneGCounts = static_cast<float>(db.GetConfigWord(kOneGWord));
+}
+
+void SettleAccelerometerCalibration(RocketDB& db) {
+  db.MinusOneGCounts = static_cast<float>(db.GetConfigWord(kMinusOneGWord) / 64.0);
+  db.PlusOneGCounts = static_cast<float>(db.GetConfigWord(kPlusOneGWord) / 64.0);
+  db.ZeroGCounts = static_cast<float>(db.GetConfigWord(kZeroGWord));
+  if (db.AccGain == 0)
+    db.AccGain =
+        static_cast<float>((static_cast<double>(db.PlusOneGCounts) - db.MinusOneGCounts) * 0.5);
+}
+
+} // namespace
+
+void SettleCalibration(RocketDB& db) {
+  switch (PathFor(db)) {
+  case CalibrationPath::NewerFirmware:
+    SettleNewerFirmware(db);
+    SettleAccelerometerCalibration(db);
+    break;
+  case CalibrationPath::OlderFirmware:
+    SettleOlderFirmware(db);
+    SettleAccelerometerCalibration(db);
+    break;
+  case CalibrationPath::StoredValues:
+    break;
+  }
+}
+
+} // namespace kavro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/rocket_db.h"
+
+// The stages of InterpretFlight, one file each, declared here so that the
+// stages can be tested on their own. Each stage mirrors the altimeter
+// software's storage: every stored value is a 32-bit float, the arithmetic in
+// between is double.
+namespace kavro {
+
+// Settles the pad readings, accelerometer calibration and sample period from
+// the configuration image, the first state byte or the stored values. Sets
+// db.InterpretProblem when the chosen sample-rate byte is 0.
+void SettleCalibration(RocketDB& db);
+
+// The altimeter records a fixed burst of accelerometer samples at start-up;
+// folds it into a few means according to the sample period. Series shorter
+// than 16 samples are left as they are.
+void FoldStartupBurst(IntSeries& accHi, double samplePeriod);
+
+// Replaces single-sample spikes by the mean of their neighbours, in place.
+void DespikeAccHi(IntSeries& accHi);
+
+// Acceleration, its smoothed copy, velocity and inertial altitude with their
+// maxima, burn-out and inertial apogee. Needs a non-zero gain and period.
+void DeriveInertial(RocketDB& db);
+
+// The delayed barometric series, barometric altitude and its smoothed copy.
+void DeriveBarometric(RocketDB& db);
+
+// Deployment, apogee-detection and landing indices, then the descent rates.
+void FindEvents(RocketDB& db);
+
+} // namespace kavro
