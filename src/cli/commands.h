@@ -13,7 +13,7 @@ void AddExportCommand(CLI::App& app, int& exitCode);
 void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddSimulateCommand(CLI::App& app, int& exitCode);
 
-// Prints "kavro: <error>" to stderr and returns code.
+// Prints the error, one line, to stderr and returns code.
 int Report(const Status& status, int code);
 
 } // namespace kavro::cli

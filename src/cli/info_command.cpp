@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <iostream>
 
 #include "cli/commands.h"
@@ -25,8 +24,6 @@ int RunInfo(const InfoOptions& options) {
     std::cout << FlightToJson(db, options.series).dump(2) << '\n';
   } else {
     std::cout << FlightSummary(db, options.source.path);
-    if (options.series)
-      std::cerr << "kavro: --series is shown with --json\n";
   }
   return kSuccess;
 }
@@ -39,8 +36,9 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
   info->add_option("FILE", options->source.path, "Flight file")->required();
   info->add_option("--format", options->source.format, "Input format")
       ->check(CLI::IsMember(InputFormats()));
-  info->add_flag("--json", options->json, "Print every field as JSON");
-  info->add_flag("--series", options->series, "With --json: include the derived series");
+  CLI::Option* json = info->add_flag("--json", options->json, "Print every field as JSON");
+  info->add_flag("--series", options->series, "Include the derived series in the JSON")
+      ->needs(json);
   info->callback([options, &exitCode] { exitCode = RunInfo(*options); });
 }
 

@@ -7,7 +7,7 @@
 namespace kavro::cli {
 
 int Report(const Status& status, int code) {
-  std::fprintf(stderr, "kavro: %s\n", status.error.c_str());
+  std::fprintf(stderr, "%s\n", status.error.c_str());
   return code;
 }
 

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of a build folder.
+set -euo pipefail
+build=${1:-build/release}
+"$build/bench/kavro_bench" --benchmark_min_time=0.5
