@@ -43,18 +43,18 @@ bool DerivedValuesFinite(const RocketDB& db) {
          AllFinite(db.BaroAltitudeSmoothed);
 }
 
-// Why the calibration cannot be used, or "" when it can.
+// Why the calibration cannot be used, or "" when it can. A download from
+// hardware without calibration rules has neither gain nor period; the gain is
+// named then.
 std::string CalibrationProblem(const RocketDB& db) {
-  if (!db.InterpretProblem.empty())
-    return db.InterpretProblem;
   const float used[] = {db.SamplePeriod, db.OneGCounts, db.AccGain, db.BaroPadCounts};
   for (float value : used)
     if (!std::isfinite(value))
       return "the flight's calibration holds a value that is not a number";
-  if (db.SamplePeriod == 0)
-    return "the flight's sample rate is 0";
   if (db.AccGain == 0)
     return "the accelerometer gain is 0";
+  if (db.SamplePeriod == 0)
+    return "the flight's sample rate is 0";
   return "";
 }
 

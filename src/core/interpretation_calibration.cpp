@@ -32,16 +32,11 @@ CalibrationPath PathFor(const RocketDB& db) {
   return CalibrationPath::StoredValues;
 }
 
-// A rate byte of 0 would give an infinite period; the period is then 0 and
-// the interpretation stops with a message.
+// A rate byte of 0 would give an infinite period; the period is then 0, which
+// the interpretation reports instead of dividing by it.
 void SetPeriodFromRateByte(RocketDB& db, int position) {
   const int rate = db.GetConfigByte(position);
-  if (rate == 0) {
-    db.SamplePeriod = 0;
-    db.InterpretProblem = "the flight's sample rate is 0";
-    return;
-  }
-  db.SamplePeriod = static_cast<float>(1.0 / rate);
+  db.SamplePeriod = rate == 0 ? 0.0f : static_cast<float>(1.0 / rate);
 }
 
 void SettleNewerFirmware(RocketDB& db) {

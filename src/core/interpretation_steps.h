@@ -9,8 +9,8 @@
 namespace kavro {
 
 // Settles the pad readings, accelerometer calibration and sample period from
-// the configuration image, the first state byte or the stored values. Sets
-// db.InterpretProblem when the chosen sample-rate byte is 0.
+// the configuration image, the first state byte or the stored values. A
+// sample-rate byte of 0 leaves a period of 0.
 void SettleCalibration(RocketDB& db);
 
 // The altimeter records a fixed burst of accelerometer samples at start-up;
