@@ -33,8 +33,9 @@ KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db);
 // The version SaveFile writes for the record: 1 and 2 stay, anything else is 3.
 int32_t KdfVersionFor(const RocketDB& db);
 
-// The bytes of the record as a .kdf file of the given version (1, 2 or 3).
-// Samples are written as received, so saving after Interpret loses nothing.
+// The bytes of the record as a .kdf file of the given version (1, 2 or 3;
+// any other value writes 3). Samples are written as received, so saving after
+// Interpret loses nothing.
 std::vector<uint8_t> SerializeKdf(const RocketDB& db, int32_t version);
 
 // Writes the record atomically in KdfVersionFor(db); on success sets
