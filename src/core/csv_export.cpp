@@ -1,12 +1,15 @@
 #include "core/csv_export.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,7 +18,7 @@
 namespace kavro {
 namespace {
 
-// The reciprocal of 32.15 ft/s/s per G, held in extended precision as the
+// G per ft/s/s: the reciprocal of 32.15, held in extended precision as the
 // exported files have always used it.
 constexpr long double kGsPerFootPerSecond2 = 0.03110419906687403L;
 constexpr double kMetresPerFoot = 0.3048;
@@ -34,6 +37,11 @@ double SampleTime(std::size_t index, float samplePeriod) {
 }
 
 void AppendDecimal(std::string& out, Uint128 value) {
+  if (value <= std::numeric_limits<uint64_t>::max()) {
+    const fmt::format_int digits(static_cast<uint64_t>(value));
+    out.append(digits.data(), digits.size());
+    return;
+  }
   char digits[40];
   char* end = digits + sizeof digits;
   char* begin = end;
@@ -44,50 +52,91 @@ void AppendDecimal(std::string& out, Uint128 value) {
   out.append(begin, end);
 }
 
-// Appends value with `decimals` (0 to 3) digits after the point, rounded
-// half to even from its exact binary value as printf's "%.*Lf" does. Going
-// through double first would round twice and turn ties such as 105.625 plus
-// a few extended-precision units into 105.62 instead of 105.63, and fmt's own
-// long double output drops trailing zeros for some values.
-void AppendFixed(std::string& out, long double value, int decimals) {
-  constexpr int kDigits = std::numeric_limits<long double>::digits;
-  static_assert(kDigits + 11 < 128, "the mantissa times 1000 must fit in 128 bits");
-  // Far beyond anything a single-precision series times 1/32.15 can reach.
-  constexpr int kLargestExponent = 120;
-  int exponent = 0;
-  const long double fraction = std::frexp(std::fabs(value), &exponent);
-  if (!std::isfinite(value) || exponent > kLargestExponent) {
-    fmt::format_to(std::back_inserter(out), "{:.{}f}", static_cast<double>(value), decimals);
-    return;
-  }
-  Uint128 scale = 1;
-  for (int d = 0; d < decimals; ++d)
-    scale *= 10;
-  // |value| = mantissa * 2^-shift exactly.
-  const auto mantissa = static_cast<Uint128>(std::ldexp(fraction, kDigits));
-  const int shift = kDigits - exponent;
-  Uint128 scaled = mantissa * scale;
+// Appends mantissa x 2^-shift, with a minus sign when negative, rounded to
+// `decimals` (0 to 3) digits after the point half to even from the exact
+// binary value, as printf's "%.*f" and "%.*Lf" do whatever the locale. The
+// whole part must fit in 128 bits.
+void AppendRounded(std::string& out, bool negative, Uint128 mantissa, int shift, int decimals) {
+  Uint128 whole = 0;
+  uint64_t decimalPart = 0;
   if (shift <= 0) {
-    scaled <<= -shift;
-  } else if (shift > kDigits + 11) {
-    // Less than half a unit of the last digit.
-    scaled = 0;
-  } else {
+    whole = mantissa << -shift;
+  } else if (shift < 128) {
+    // mantissa x 1000 stays within 128 bits for both mantissa widths used.
+    uint64_t scale = 1;
+    for (int d = 0; d < decimals; ++d)
+      scale *= 10;
+    Uint128 scaled = mantissa * scale;
     const Uint128 remainder = scaled & ((Uint128(1) << shift) - 1);
     const Uint128 half = Uint128(1) << (shift - 1);
     scaled >>= shift;
     if (remainder > half || (remainder == half && (scaled & 1) != 0))
       ++scaled;
+    if ((scaled >> 64) == 0) {
+      whole = static_cast<uint64_t>(scaled) / scale;
+      decimalPart = static_cast<uint64_t>(scaled) % scale;
+    } else {
+      whole = scaled / scale;
+      decimalPart = static_cast<uint64_t>(scaled % scale);
+    }
   }
-  if (std::signbit(value))
+  if (negative)
     out += '-';
-  AppendDecimal(out, scaled / scale);
+  AppendDecimal(out, whole);
   if (decimals > 0) {
+    char digits[3];
+    for (int d = decimals; d-- > 0; decimalPart /= 10)
+      digits[d] = static_cast<char>('0' + decimalPart % 10);
     out += '.';
-    const std::size_t at = out.size();
-    AppendDecimal(out, scaled % scale);
-    out.insert(at, static_cast<std::size_t>(decimals) - (out.size() - at), '0');
+    out.append(digits, static_cast<std::size_t>(decimals));
   }
+}
+
+// fmt rounds doubles exactly as printf does; it serves the values the
+// integer path cannot hold (infinities, NaN, 2^128 and beyond).
+void AppendFixedFallback(std::string& out, double value, int decimals) {
+  fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  static_assert(std::numeric_limits<double>::is_iec559);
+  const auto bits = std::bit_cast<uint64_t>(value);
+  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+  int shift = 1074; // subnormal: mantissa x 2^-1074
+  if (biasedExponent != 0) {
+    mantissa |= uint64_t(1) << 52;
+    shift = 1075 - biasedExponent;
+  }
+  // 53 mantissa bits shifted by at most 75 stay below 2^128.
+  if (biasedExponent == 0x7FF || shift < -75) {
+    AppendFixedFallback(out, value, decimals);
+    return;
+  }
+  AppendRounded(out, (bits >> 63) != 0, mantissa, shift, decimals);
+}
+
+// The Gs column is an extended-precision product. Going through double first
+// would round twice and turn 105.625 plus a few extended-precision units into
+// 105.62 instead of 105.63, and fmt's long double output drops trailing zeros
+// for some values.
+void AppendFixed(std::string& out, long double value, int decimals) {
+  constexpr int kDigits = std::numeric_limits<long double>::digits;
+  static_assert(kDigits + 10 < 128, "the mantissa times 1000 must fit in 128 bits");
+  int exponent = 0;
+  const long double fraction = std::frexp(std::fabs(value), &exponent);
+  if (!std::isfinite(value) || exponent > 128) {
+    AppendFixedFallback(out, static_cast<double>(value), decimals);
+    return;
+  }
+  // |value| = mantissa x 2^(exponent - kDigits) exactly.
+  const auto mantissa = static_cast<Uint128>(std::ldexp(fraction, kDigits));
+  AppendRounded(out, std::signbit(value), mantissa, kDigits - exponent, decimals);
+}
+
+void AppendInteger(std::string& out, long long value) {
+  const fmt::format_int digits(value);
+  out.append(digits.data(), digits.size());
 }
 
 // Appends the series' element at index, or nothing when it has none (the
@@ -124,7 +173,6 @@ ExportedSamples(const RocketDB& db, const InterpretedExportOptions& options) {
 void AppendInterpretedLine(std::string& out, const RocketDB& db,
                            const InterpretedExportOptions& options, std::size_t i) {
   using Column = InterpretedExportOptions::Column;
-  auto it = std::back_inserter(out);
   bool firstField = true;
   // Each selected column opens its field with the delimiter, but the first.
   auto selected = [&](Column column) {
@@ -138,25 +186,25 @@ void AppendInterpretedLine(std::string& out, const RocketDB& db,
   auto feetOrMetres = [&](Column column) {
     return [&, column](float value) {
       const double feet = value;
-      fmt::format_to(it, "{:.2f}", options.units[column] == 1 ? feet * kMetresPerFoot : feet);
+      AppendFixed(out, options.units[column] == 1 ? feet * kMetresPerFoot : feet, 2);
     };
   };
 
   if (selected(Column::Met)) {
     if (options.units[Column::Met] == 1)
-      fmt::format_to(it, "{}", i);
+      AppendInteger(out, static_cast<long long>(i));
     else
-      fmt::format_to(it, "{:.3f}", SampleTime(i, db.SamplePeriod));
+      AppendFixed(out, SampleTime(i, db.SamplePeriod), 3);
   }
   if (selected(Column::Acc)) {
     AppendIfPresent(db.Acceleration, i, [&](float value) {
       const double feetPerSecond2 = value;
       switch (options.units[Column::Acc]) {
       case 1:
-        fmt::format_to(it, "{:.2f}", feetPerSecond2);
+        AppendFixed(out, feetPerSecond2, 2);
         break;
       case 2:
-        fmt::format_to(it, "{:.2f}", feetPerSecond2 * kMetresPerFoot);
+        AppendFixed(out, feetPerSecond2 * kMetresPerFoot, 2);
         break;
       default:
         AppendFixed(out, feetPerSecond2 * kGsPerFootPerSecond2, 2);
@@ -178,13 +226,14 @@ void AppendInterpretedLine(std::string& out, const RocketDB& db,
 std::string FormatRawCsv(const RocketDB& db) {
   std::string out = "MET,Acc(HI),Acc/Baro(LO),Baro(HI),State\n";
   out.reserve(out.size() + db.AccHi.size() * kRawLineBytes);
-  auto it = std::back_inserter(out);
   auto field = [&](const IntSeries& series, std::size_t i) {
     out += ',';
-    AppendIfPresent(series, i, [&](int32_t value) { fmt::format_to(it, "{}", value); });
+    AppendIfPresent(series, i, [&](int32_t value) { AppendInteger(out, value); });
   };
   for (std::size_t i = 0; i < db.AccHi.size(); ++i) {
-    fmt::format_to(it, "{:.3f},{}", SampleTime(i, db.SamplePeriod), db.AccHi[i]);
+    AppendFixed(out, SampleTime(i, db.SamplePeriod), 3);
+    out += ',';
+    AppendInteger(out, db.AccHi[i]);
     field(db.AccBaroLo, i);
     field(db.BaroHi, i);
     field(db.State, i);

@@ -19,7 +19,7 @@ struct InterpretedExportOptions {
   std::array<bool, ColumnCount> columns{true, true, true, true, true};
   // Index of each column's unit choice (0 is the first item):
   // MET: Seconds, Index #; Acc: Gs, ft/sec^2, m/sec^2; Vel: ft/sec, m/sec;
-  // iAlt and pAlt: Feet, Meters.
+  // iAlt and pAlt: Feet, Meters. An index outside these gives the first item.
   std::array<int, ColumnCount> units{0, 0, 0, 0, 0};
   std::string delimiter = ",";
   float startTime = 0;
