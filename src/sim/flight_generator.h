@@ -16,47 +16,53 @@ struct ThrustPoint {
 // H-motor flight to a few thousand feet on a 100 samples/s profile.
 struct FlightSpec {
   uint64_t seed = 1;
-  int sampleRate = 100;  // 200, 100, 50, 20 or 10 samples per second
-  int fileVersion = 3;   // 0 = as downloaded from newer firmware; 1, 2 or 3
+  int sampleRate = 100; // 200, 100, 50, 20 or 10 samples per second
+  int fileVersion = 3;  // 0 = as downloaded from newer firmware; 1, 2 or 3
   int sampleCount = RocketDB::kMaxSampleCount;
-  int profile = 1;       // the flight profile whose rate is used, 1 or 2
+  int profile = 1; // the flight profile whose rate is used, 1 or 2
 
   // Rocket.
-  double liftoffMassKg = 1.8;   // rocket plus loaded motor
+  double liftoffMassKg = 1.8; // rocket plus loaded motor
   double propellantMassKg = 0.12;
+  double motorMassKg = 0.25; // loaded motor, for the engine file
   double diameterIn = 2.6;
   double lengthIn = 48;
   double dragCoefficient = 0.45;
   std::vector<ThrustPoint> thrustCurve; // empty: a built-in H motor
 
   // Recovery.
-  double drogueDelayS = 1.0;     // after apogee
-  double mainAltitudeFt = 500;   // above the pad
+  double drogueDelayS = 1.0;   // after the altimeter detects apogee
+  double mainAltitudeFt = 500; // above the pad
   double drogueDescentFtS = 70;
   double mainDescentFtS = 18;
 
   // Launch site.
   double padPressureKpa = 97.5;
   double temperatureF = 75;
-  double padTimeS = 0.5;         // recorded before ignition
+  double padTimeS = 0.5; // recorded before ignition
 
   // Sensors.
   double oneGCounts = 500.3;     // accelerometer reading at rest
   double accGainCountsPerG = 18; // counts per G
   double noiseCounts = 0.6;      // standard deviation of both channels
+  bool useSecondOneG = false;    // newer firmware: calibrate with the second 1 G reading
 };
 
 // What really happened, for tests to compare the interpretation with.
 struct FlightTruth {
   std::vector<ThrustPoint> thrustCurve;
   double totalImpulseNs = 0;
-  double burnoutTimeS = 0;       // after the first recorded sample
+  double liftoffTimeS = 0; // after the first recorded sample
+  double burnoutTimeS = 0;
   double apogeeTimeS = 0;
   double apogeeAltitudeFt = 0;
   double maxVelocityFtS = 0;
   double drogueAltitudeFt = 0;
   double mainAltitudeFt = 0;
-  // Sample indices in the recording where the flags and states appear.
+  double landingTimeS = 0;
+  // Sample indices in the recording (of BaroHi, AccBaroLo and State) where
+  // the flags and states first appear; 0 when that falls outside the
+  // recording or never happens, as the interpretation reports it.
   int drogueSample = 0;
   int mainSample = 0;
   int apogeeDetectSample = 0;
@@ -65,7 +71,9 @@ struct FlightTruth {
 
 // Fills the record (after Reset) with a flight as the altimeter would record
 // it and as a file of spec.fileVersion would hold it; the record is left
-// loaded but not interpreted. Deterministic for a seed.
+// loaded but not interpreted. Deterministic for a seed. Throws
+// std::invalid_argument, saying what is wrong, for a FlightSpec that cannot be
+// flown or recorded.
 FlightTruth GenerateFlight(const FlightSpec& spec, RocketDB& db);
 
 } // namespace kavro::sim

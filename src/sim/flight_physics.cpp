@@ -1,0 +1,165 @@
+#include "sim/flight_physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavro::sim {
+namespace {
+
+constexpr double kGravity = 9.80665; // m/s/s
+constexpr double kFeetPerMetre = 3.280839895;
+constexpr double kStepS = 0.001;
+constexpr int kStepsPerSecond = 1000;
+constexpr double kGasConstant = 287.05; // J/(kg K), dry air
+constexpr double kLapseRate = 0.0065;   // K/m
+constexpr double kPressureExponent = 5.2559;
+// A flight that has not landed after an hour is cut off there.
+constexpr double kLongestFlightS = 3600;
+
+// Air density of a standard atmosphere that has the launch temperature and
+// pressure at the pad.
+class Atmosphere {
+public:
+  Atmosphere(double padKpa, double temperatureF)
+      : padPa_(padKpa * 1000), padKelvin_((temperatureF - 32) * 5.0 / 9.0 + 273.15) {}
+
+  double DensityKgM3(double altitudeM) const {
+    const double kelvin = std::max(padKelvin_ - kLapseRate * altitudeM, 100.0);
+    const double pascal = padPa_ * std::pow(kelvin / padKelvin_, kPressureExponent);
+    return pascal / (kGasConstant * kelvin);
+  }
+
+private:
+  double padPa_;
+  double padKelvin_;
+};
+
+// Quadratic drag constant (1/m) of a parachute that holds the given steady
+// descent rate: drag deceleration k v^2 equals g at that rate.
+double ChuteDragPerMetre(double descentFtS) {
+  const double rate = descentFtS / kFeetPerMetre;
+  return kGravity / (rate * rate);
+}
+
+} // namespace
+
+SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
+  SampledFlight flight;
+  const int stepsPerSample = kStepsPerSecond / spec.sampleRate;
+  const int samples = spec.sampleCount;
+  flight.samplePeriodS = 1.0 / spec.sampleRate;
+  flight.altitudeFt.reserve(static_cast<size_t>(samples));
+  flight.accelerationFtS2.reserve(static_cast<size_t>(samples));
+  flight.state.reserve(static_cast<size_t>(samples));
+  flight.burnoutS = spec.padTimeS + motor.BurnTimeS();
+
+  const Atmosphere air(spec.padPressureKpa, spec.temperatureF);
+  const double radiusM = spec.diameterIn * 0.0254 / 2;
+  const double bodyDrag = 0.5 * spec.dragCoefficient * std::numbers::pi * radiusM * radiusM;
+  const double drogueDrag = ChuteDragPerMetre(spec.drogueDescentFtS);
+  const double mainDrag = ChuteDragPerMetre(spec.mainDescentFtS);
+  const double drogueDelaySteps = std::round(spec.drogueDelayS * kStepsPerSecond);
+
+  double altitudeM = 0;
+  double velocity = 0; // m/s, up is positive
+  double highestFt = 0;
+  bool liftedOff = false;
+  bool landed = false;
+  long long drogueDueStep = -1;
+
+  auto stateNow = [&](double t) {
+    if (!liftedOff)
+      return AltimeterState::OnPad;
+    if (flight.apogeeDetectSample < 0)
+      return t < flight.burnoutS ? AltimeterState::Boost : AltimeterState::Coast;
+    if (landed)
+      return AltimeterState::Landed;
+    return flight.mainSample < 0 ? AltimeterState::DrogueDescent : AltimeterState::MainDescent;
+  };
+
+  for (long long step = 0;; ++step) {
+    const double t = static_cast<double>(step) * kStepS;
+    const bool sampleInstant = step % stepsPerSample == 0;
+    const int sample = static_cast<int>(step / stepsPerSample);
+    const bool recordingDone = sample >= samples;
+    const bool motorDone = t > flight.burnoutS;
+    if (recordingDone && (landed || (!liftedOff && motorDone) || t > kLongestFlightS))
+      break;
+    if (!recordingDone && (landed || (!liftedOff && motorDone)) && sampleInstant) {
+      // Nothing moves any more: the rest of the recording is the rocket at rest.
+      const AltimeterState rest = stateNow(t);
+      flight.altitudeFt.resize(static_cast<size_t>(samples), 0.0);
+      flight.accelerationFtS2.resize(static_cast<size_t>(samples), 0.0);
+      flight.state.resize(static_cast<size_t>(samples), rest);
+      break;
+    }
+
+    const double altitudeFt = altitudeM * kFeetPerMetre;
+    // The altimeter decides only at its own sample instants.
+    if (sampleInstant && liftedOff && !landed) {
+      if (flight.apogeeDetectSample < 0 && flight.apogeeS >= 0 &&
+          altitudeFt <= highestFt - kApogeeDetectDropFt) {
+        flight.apogeeDetectSample = sample;
+        drogueDueStep = step + static_cast<long long>(drogueDelaySteps);
+      }
+      if (flight.drogueSample < 0 && drogueDueStep >= 0 && step >= drogueDueStep) {
+        flight.drogueSample = sample;
+        flight.drogueAltitudeFt = altitudeFt;
+      }
+      if (flight.drogueSample >= 0 && flight.mainSample < 0 && altitudeFt <= spec.mainAltitudeFt) {
+        flight.mainSample = sample;
+        flight.mainAltitudeFt = altitudeFt;
+      }
+    }
+
+    const double sinceIgnition = t - spec.padTimeS;
+    const double thrust = motor.ThrustN(sinceIgnition);
+    const double mass = spec.liftoffMassKg - spec.propellantMassKg *
+                                                 motor.ImpulseDeliveredNs(sinceIgnition) /
+                                                 motor.TotalImpulseNs();
+    double acceleration = 0; // m/s/s
+    if (!landed) {
+      if (!liftedOff && thrust > mass * kGravity) {
+        liftedOff = true;
+        flight.liftoffS = t;
+      }
+      if (liftedOff) {
+        double dragPerMetre = bodyDrag * air.DensityKgM3(altitudeM) / mass;
+        if (flight.mainSample >= 0)
+          dragPerMetre = mainDrag;
+        else if (flight.drogueSample >= 0)
+          dragPerMetre = drogueDrag;
+        acceleration =
+            thrust / mass - kGravity - std::copysign(dragPerMetre * velocity * velocity, velocity);
+      }
+    }
+
+    if (sampleInstant && !recordingDone) {
+      flight.altitudeFt.push_back(altitudeFt);
+      flight.accelerationFtS2.push_back(acceleration * kFeetPerMetre);
+      flight.state.push_back(stateNow(t));
+    }
+
+    const bool wasClimbing = velocity > 0;
+    velocity += acceleration * kStepS;
+    altitudeM += velocity * kStepS;
+    const double nextT = t + kStepS;
+    highestFt = std::max(highestFt, altitudeM * kFeetPerMetre);
+    flight.maxVelocityFtS = std::max(flight.maxVelocityFtS, velocity * kFeetPerMetre);
+    if (liftedOff && wasClimbing && velocity <= 0 && flight.apogeeS < 0) {
+      flight.apogeeS = nextT;
+      flight.apogeeFt = highestFt;
+    }
+    if (liftedOff && !landed && altitudeM <= 0 && velocity < 0) {
+      landed = true;
+      altitudeM = 0;
+      velocity = 0;
+      flight.landingS = nextT;
+      flight.landingSample = static_cast<int>((step + stepsPerSample) / stepsPerSample);
+    }
+  }
+  return flight;
+}
+
+} // namespace kavro::sim

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "sim/flight_generator.h"
+#include "sim/thrust_curve.h"
+
+namespace kavro::sim {
+
+// The altimeter's flight phases as it reports them in its state byte.
+enum class AltimeterState : int {
+  OnPad = 1,
+  Boost = 2,
+  Coast = 3,
+  DrogueDescent = 4, // from the altimeter's own apogee detection on
+  MainDescent = 5,
+  Landed = 6,
+};
+
+// The 1-D flight seen at the altimeter's sample instants (sample i at
+// i x sample period), plus the events, in seconds from the first sample and
+// as sample indices (-1 when the event never happens).
+struct SampledFlight {
+  double samplePeriodS = 0;
+  std::vector<double> altitudeFt;       // above the pad
+  std::vector<double> accelerationFtS2; // net vertical acceleration
+  std::vector<AltimeterState> state;
+
+  double liftoffS = -1;
+  double burnoutS = 0;
+  double apogeeS = -1;
+  double apogeeFt = 0;
+  double maxVelocityFtS = 0;
+  double landingS = -1;
+  double drogueAltitudeFt = 0;
+  double mainAltitudeFt = 0;
+  int apogeeDetectSample = -1;
+  int drogueSample = -1;
+  int mainSample = -1;
+  int landingSample = -1;
+};
+
+// How far the barometric altitude must fall below the highest altitude seen
+// before the altimeter declares apogee.
+inline constexpr double kApogeeDetectDropFt = 8.0;
+
+// Flies the rocket from the first recorded sample (on the pad, padTimeS
+// before ignition) until it has landed, and at least until the recording
+// ends; sampleCount samples are kept. The FlightSpec must already be valid.
+SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor);
+
+} // namespace kavro::sim
