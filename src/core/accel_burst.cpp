@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -53,9 +52,10 @@ void DespikeAccHi(IntSeries& accHi) {
     const int64_t before = accHi[b - 1];
     const int64_t current = accHi[b];
     const int64_t after = accHi[b + 1];
-    const auto jumpLimit = std::llabs(static_cast<long long>(std::trunc(before * 0.2)));
-    const auto spikeLimit = std::llabs(static_cast<long long>(std::trunc(before * 0.1)));
-    if (std::llabs(before - after) < jumpLimit && std::llabs(before - current) > spikeLimit)
+    // The conversion to an integer truncates toward zero.
+    const int64_t jumpLimit = std::abs(static_cast<int64_t>(before * 0.2));
+    const int64_t spikeLimit = std::abs(static_cast<int64_t>(before * 0.1));
+    if (std::abs(before - after) < jumpLimit && std::abs(before - current) > spikeLimit)
       accHi[b] = static_cast<int32_t>((before + after) / 2);
   }
 }

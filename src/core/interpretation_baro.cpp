@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "core/interpretation.h"
@@ -22,6 +23,31 @@ constexpr double kSmoothingTake = 0.02;
 double AltitudeFeet(BaroSensor sensor, double reading) {
   return PressureAltitudeFeet(BaroPressureKpa(sensor, reading));
 }
+
+// The readings are 10-bit counts, so a flight of thousands of samples needs
+// at most 1024 evaluations of the formula; each is made once, when first met.
+class AltitudeTable {
+public:
+  explicit AltitudeTable(BaroSensor sensor) : sensor_(sensor) { known_.fill(false); }
+
+  double operator()(float reading) {
+    if (!(reading >= 0 && reading < kAdcSteps))
+      return AltitudeFeet(sensor_, reading);
+    const auto count = static_cast<size_t>(reading);
+    if (count != reading)
+      return AltitudeFeet(sensor_, reading);
+    if (!known_[count]) {
+      feet_[count] = AltitudeFeet(sensor_, reading);
+      known_[count] = true;
+    }
+    return feet_[count];
+  }
+
+private:
+  BaroSensor sensor_;
+  std::array<double, static_cast<size_t>(kAdcSteps)> feet_;
+  std::array<bool, static_cast<size_t>(kAdcSteps)> known_;
+};
 
 // The altimeter reports the previous sample's barometric reading with each
 // sample, so the series is delayed by one.
@@ -58,13 +84,14 @@ double PressureAltitudeFeet(double kpa) {
 void DeriveBarometric(RocketDB& db) {
   FillBaroSeries(db);
   const BaroSensor sensor = BaroSensorFor(db);
+  AltitudeTable altitudeFeet(sensor);
   const double period = db.SamplePeriod;
   const double padAltitude = AltitudeFeet(sensor, db.BaroPadCounts);
   db.BaroAltitude.reserve(db.BaroAltitude.size() + db.BaroSeries.size());
   db.BaroAltitudeSmoothed.reserve(db.BaroAltitudeSmoothed.size() + db.BaroSeries.size());
   double smoothed = 0;
   for (size_t i = 0; i < db.BaroSeries.size(); ++i) {
-    float a = static_cast<float>(AltitudeFeet(sensor, db.BaroSeries[i]) - padAltitude);
+    float a = static_cast<float>(altitudeFeet(db.BaroSeries[i]) - padAltitude);
     // Pressure above the pad's reads as the pad, never below it.
     if (a < 0)
       a = 0;

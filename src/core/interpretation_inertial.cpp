@@ -22,17 +22,16 @@ void DeriveAcceleration(RocketDB& db) {
     acceleration.push_back(0.0f);
   for (size_t k = 1; k < accHi.size(); ++k) {
     const int i = static_cast<int>(k - 1);
-    const float t = static_cast<float>(i * period);
     const double g = (accHi[k] - oneG) / gain;
     if (g > db.MaxAccelG && i > kFirstPeakIndex && db.MecoIndex == 0) {
       db.MaxAccelG = static_cast<float>(g);
-      db.MaxAccelGTime = t;
+      db.MaxAccelGTime = static_cast<float>(i * period);
     }
     const float a = static_cast<float>(g * kFeetPerSecondSquaredPerG);
     acceleration.push_back(a);
     if (a > db.MaxAccel && i > kFirstPeakIndex && db.MecoIndex == 0) {
       db.MaxAccel = a;
-      db.MaxAccelTime = t;
+      db.MaxAccelTime = static_cast<float>(i * period);
     }
     if (i > kFirstEventIndex && a < kBurnOutThreshold && db.MecoIndex == 0)
       db.MecoIndex = i;
