@@ -64,8 +64,10 @@ void ValidateFlight(const FlightSpec& spec) {
           "the pad pressure must be between 20 and 120 kPa");
   Require(std::isfinite(spec.temperatureF) && spec.temperatureF > -100 && spec.temperatureF < 200,
           "the launch temperature must be between -100 and 200 F");
-  Require(NonNegative(spec.padTimeS) && spec.padTimeS <= 3600,
-          "the time on the pad must be between 0 and 3600 s");
+  Require(std::isfinite(spec.padTimeS) && spec.padTimeS <= 3600,
+          "the time on the pad must be 3600 s or less");
+  Require(spec.padTimeS >= 0 || (spec.padSamples >= 0 && spec.padSamples <= 16384),
+          fmt::format("{} samples on the pad is outside 0 to 16384", spec.padSamples));
 }
 
 void WriteFlightInformation(const FlightSpec& spec, RocketDB& db) {

@@ -39,7 +39,10 @@ struct FlightSpec {
   // Launch site.
   double padPressureKpa = 97.5;
   double temperatureF = 75;
-  double padTimeS = 0.5; // recorded before ignition
+  // Recorded before ignition: the altimeter's pre-launch buffer holds
+  // padSamples samples, unless padTimeS (seconds) is 0 or more.
+  int padSamples = 45;
+  double padTimeS = -1;
 
   // Sensors.
   double oneGCounts = 500.3;     // accelerometer reading at rest

@@ -44,15 +44,21 @@ double ChuteDragPerMetre(double descentFtS) {
 
 } // namespace
 
+double IgnitionTimeS(const FlightSpec& spec) {
+  return spec.padTimeS >= 0 ? spec.padTimeS
+                            : static_cast<double>(spec.padSamples) / spec.sampleRate;
+}
+
 SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
   SampledFlight flight;
+  const double ignitionS = IgnitionTimeS(spec);
   const int stepsPerSample = kStepsPerSecond / spec.sampleRate;
   const int samples = spec.sampleCount;
   flight.samplePeriodS = 1.0 / spec.sampleRate;
   flight.altitudeFt.reserve(static_cast<size_t>(samples));
   flight.accelerationFtS2.reserve(static_cast<size_t>(samples));
   flight.state.reserve(static_cast<size_t>(samples));
-  flight.burnoutS = spec.padTimeS + motor.BurnTimeS();
+  flight.burnoutS = ignitionS + motor.BurnTimeS();
 
   const Atmosphere air(spec.padPressureKpa, spec.temperatureF);
   const double radiusM = spec.diameterIn * 0.0254 / 2;
@@ -113,7 +119,7 @@ SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
       }
     }
 
-    const double sinceIgnition = t - spec.padTimeS;
+    const double sinceIgnition = t - ignitionS;
     const double thrust = motor.ThrustN(sinceIgnition);
     const double mass = spec.liftoffMassKg - spec.propellantMassKg *
                                                  motor.ImpulseDeliveredNs(sinceIgnition) /

@@ -44,8 +44,11 @@ struct SampledFlight {
 // before the altimeter declares apogee.
 inline constexpr double kApogeeDetectDropFt = 8.0;
 
-// Flies the rocket from the first recorded sample (on the pad, padTimeS
-// before ignition) until it has landed, and at least until the recording
+// Seconds from the first recorded sample to ignition.
+double IgnitionTimeS(const FlightSpec& spec);
+
+// Flies the rocket from the first recorded sample (on the pad, until
+// ignition) until it has landed, and at least until the recording
 // ends; sampleCount samples are kept. The FlightSpec must already be valid.
 SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor);
 

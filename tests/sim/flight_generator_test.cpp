@@ -18,14 +18,11 @@ namespace {
 constexpr int kRates[] = {200, 100, 50, 20, 10};
 constexpr int kVersions[] = {0, 1, 2, 3};
 
-// A flight whose pad phase ends before sample 50 at every rate (the
-// interpretation looks for burn-out and apogee only after it) and whose 1 G
-// reading every file version can store exactly.
+// A flight whose 1 G reading every file version can store exactly.
 FlightSpec InterpretableSpec(int rate, int version) {
   FlightSpec spec;
   spec.sampleRate = rate;
   spec.fileVersion = version;
-  spec.padTimeS = 0.2;
   spec.oneGCounts = 500;
   return spec;
 }
@@ -152,12 +149,11 @@ TEST_P(EveryRateAndVersion, InterpretationRecoversCalibrationAndEvents) {
   EXPECT_NEAR(db.ApogeeIndex * period, truth.apogeeTimeS, 4 * period + 0.01);
   EXPECT_NEAR(db.InertialApogeeAltitude, truth.apogeeAltitudeFt, 0.05 * truth.apogeeAltitudeFt);
   EXPECT_NEAR(db.MaxVelocity, truth.maxVelocityFtS, 0.05 * truth.maxVelocityFtS);
-  // Burn-out is looked for only after sample 50; MecoIndex is 4 samples
-  // past the first sample that decelerates, which is at most a sample after
-  // the tail-off.
-  if (truth.burnoutTimeS / period > 55) {
-    EXPECT_NEAR(db.MecoTime, truth.burnoutTimeS + 3 * period, 2 * period + 0.02);
-  }
+  // MecoIndex is 4 samples past the first sample that decelerates, which is
+  // at most a sample after the tail-off; the pre-launch buffer is short
+  // enough at 200 per second and burn-out late enough at 10 per second for
+  // the interpretation, which looks only after sample 50, to find both.
+  EXPECT_NEAR(db.MecoTime, truth.burnoutTimeS + 3 * period, 2 * period + 0.02);
 
   for (const FloatSeries* series : {&db.Acceleration, &db.Velocity, &db.InertialAltitude,
                                     &db.BaroAltitude, &db.BaroAltitudeSmoothed}) {
@@ -298,6 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCase{"NegativeCount", [](FlightSpec& s) { s.sampleCount = -1; }, "sample count -1"},
         InvalidCase{"TooManySamples", [](FlightSpec& s) { s.sampleCount = 16385; },
                     "sample count 16385"},
+        InvalidCase{"PadSamples", [](FlightSpec& s) { s.padSamples = -1; },
+                    "-1 samples on the pad"},
         InvalidCase{"Profile", [](FlightSpec& s) { s.profile = 3; }, "profile 3"},
         InvalidCase{"AllPropellant", [](FlightSpec& s) { s.propellantMassKg = 1.8; },
                     "propellant mass"},
@@ -339,7 +337,7 @@ TEST(FlightGenerator, FliesTheGivenMotor) {
   RocketDB db;
   const FlightTruth truth = GenerateFlight(spec, db);
   EXPECT_DOUBLE_EQ(truth.totalImpulseNs, 360);
-  EXPECT_DOUBLE_EQ(truth.burnoutTimeS, spec.padTimeS + 1.0);
+  EXPECT_DOUBLE_EQ(truth.burnoutTimeS, 45.0 / 100 + 1.0); // after the pre-launch buffer
   EXPECT_EQ(truth.thrustCurve.size(), 4u);
 
   FlightSpec builtIn;
