@@ -45,7 +45,8 @@ struct FlightSpec {
   double padTimeS = -1;
 
   // Sensors.
-  double oneGCounts = 500.3;     // accelerometer reading at rest
+  double oneGCounts =
+      500; // accelerometer reading at rest (whole counts: older firmware stores no fraction)
   double accGainCountsPerG = 18; // counts per G
   double noiseCounts = 0.6;      // standard deviation of both channels
   bool useSecondOneG = false;    // newer firmware: calibrate with the second 1 G reading

@@ -197,7 +197,10 @@ TEST(KavroCli, AFlightThatCannotBeInterpretedSaysWhy) {
     db.AppendAccBaroLo(0);
     db.AppendState(0);
   }
-  // Rate bytes at 32 and 48 stay 0.
+  // A calibrated accelerometer (gain 16 counts/G), but the rate bytes at 32
+  // and 48 stay 0.
+  db.SetConfigByte(21, (484 * 64) >> 8);
+  db.SetConfigByte(25, (516 * 64) >> 8);
   std::string path = dir.file("zero-rate.kdf");
   ASSERT_TRUE(SaveKdfFile(path, db).ok());
 
