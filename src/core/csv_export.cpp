@@ -1,19 +1,16 @@
 #include "core/csv_export.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "core/file_io.h"
+#include "core/number_format.h"
 
 namespace kavro {
 namespace {
@@ -27,116 +24,11 @@ constexpr double kMetresPerFoot = 0.3048;
 constexpr std::size_t kRawLineBytes = 32;
 constexpr std::size_t kInterpretedLineBytes = 56;
 
-__extension__ typedef unsigned __int128 Uint128;
-
 // Seconds since the first sample. The record holds the period in single
 // precision; the index times that float is computed in double, where the
 // product of a sample index and a float is exact.
 double SampleTime(std::size_t index, float samplePeriod) {
   return static_cast<double>(index) * static_cast<double>(samplePeriod);
-}
-
-void AppendDecimal(std::string& out, Uint128 value) {
-  if (value <= std::numeric_limits<uint64_t>::max()) {
-    const fmt::format_int digits(static_cast<uint64_t>(value));
-    out.append(digits.data(), digits.size());
-    return;
-  }
-  char digits[40];
-  char* end = digits + sizeof digits;
-  char* begin = end;
-  do {
-    *--begin = static_cast<char>('0' + static_cast<int>(value % 10));
-    value /= 10;
-  } while (value != 0);
-  out.append(begin, end);
-}
-
-// Appends mantissa x 2^-shift, with a minus sign when negative, rounded to
-// `decimals` (0 to 3) digits after the point half to even from the exact
-// binary value, as printf's "%.*f" and "%.*Lf" do whatever the locale. The
-// whole part must fit in 128 bits.
-void AppendRounded(std::string& out, bool negative, Uint128 mantissa, int shift, int decimals) {
-  Uint128 whole = 0;
-  uint64_t decimalPart = 0;
-  if (shift <= 0) {
-    whole = mantissa << -shift;
-  } else if (shift < 128) {
-    // mantissa x 1000 stays within 128 bits for both mantissa widths used.
-    uint64_t scale = 1;
-    for (int d = 0; d < decimals; ++d)
-      scale *= 10;
-    Uint128 scaled = mantissa * scale;
-    const Uint128 remainder = scaled & ((Uint128(1) << shift) - 1);
-    const Uint128 half = Uint128(1) << (shift - 1);
-    scaled >>= shift;
-    if (remainder > half || (remainder == half && (scaled & 1) != 0))
-      ++scaled;
-    if ((scaled >> 64) == 0) {
-      whole = static_cast<uint64_t>(scaled) / scale;
-      decimalPart = static_cast<uint64_t>(scaled) % scale;
-    } else {
-      whole = scaled / scale;
-      decimalPart = static_cast<uint64_t>(scaled % scale);
-    }
-  }
-  if (negative)
-    out += '-';
-  AppendDecimal(out, whole);
-  if (decimals > 0) {
-    char digits[3];
-    for (int d = decimals; d-- > 0; decimalPart /= 10)
-      digits[d] = static_cast<char>('0' + decimalPart % 10);
-    out += '.';
-    out.append(digits, static_cast<std::size_t>(decimals));
-  }
-}
-
-// fmt rounds doubles exactly as printf does; it serves the values the
-// integer path cannot hold (infinities, NaN, 2^128 and beyond).
-void AppendFixedFallback(std::string& out, double value, int decimals) {
-  fmt::format_to(std::back_inserter(out), "{:.{}f}", value, decimals);
-}
-
-void AppendFixed(std::string& out, double value, int decimals) {
-  static_assert(std::numeric_limits<double>::is_iec559);
-  const auto bits = std::bit_cast<uint64_t>(value);
-  const int biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
-  uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
-  int shift = 1074; // subnormal: mantissa x 2^-1074
-  if (biasedExponent != 0) {
-    mantissa |= uint64_t(1) << 52;
-    shift = 1075 - biasedExponent;
-  }
-  // 53 mantissa bits shifted by at most 75 stay below 2^128.
-  if (biasedExponent == 0x7FF || shift < -75) {
-    AppendFixedFallback(out, value, decimals);
-    return;
-  }
-  AppendRounded(out, (bits >> 63) != 0, mantissa, shift, decimals);
-}
-
-// The Gs column is an extended-precision product. Going through double first
-// would round twice and turn 105.625 plus a few extended-precision units into
-// 105.62 instead of 105.63, and fmt's long double output drops trailing zeros
-// for some values.
-void AppendFixed(std::string& out, long double value, int decimals) {
-  constexpr int kDigits = std::numeric_limits<long double>::digits;
-  static_assert(kDigits + 10 < 128, "the mantissa times 1000 must fit in 128 bits");
-  int exponent = 0;
-  const long double fraction = std::frexp(std::fabs(value), &exponent);
-  if (!std::isfinite(value) || exponent > 128) {
-    AppendFixedFallback(out, static_cast<double>(value), decimals);
-    return;
-  }
-  // |value| = mantissa x 2^(exponent - kDigits) exactly.
-  const auto mantissa = static_cast<Uint128>(std::ldexp(fraction, kDigits));
-  AppendRounded(out, std::signbit(value), mantissa, kDigits - exponent, decimals);
-}
-
-void AppendInteger(std::string& out, long long value) {
-  const fmt::format_int digits(value);
-  out.append(digits.data(), digits.size());
 }
 
 // Appends the series' element at index, or nothing when it has none (the
@@ -192,7 +84,7 @@ void AppendInterpretedLine(std::string& out, const RocketDB& db,
 
   if (selected(Column::Met)) {
     if (options.units[Column::Met] == 1)
-      AppendInteger(out, static_cast<long long>(i));
+      AppendInteger(out, static_cast<int64_t>(i));
     else
       AppendFixed(out, SampleTime(i, db.SamplePeriod), 3);
   }
