@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/config_layout.h"
 #include "core/interpretation_steps.h"
 
 namespace kavro {
@@ -7,18 +8,8 @@ namespace {
 
 enum class CalibrationPath { NewerFirmware, OlderFirmware, StoredValues };
 
-constexpr int kBaroPadWord = 0;
-constexpr int kOneGWord = 2;
-constexpr int kProfileByte = 8;
-constexpr int kSecondOneGWord = 12;
-constexpr int kMinusOneGWord = 20;
-constexpr int kZeroGWord = 22;
-constexpr int kPlusOneGWord = 24;
-constexpr int kProfile1RateByte = 32;
-constexpr int kProfile2RateByte = 48;
+using namespace config;
 
-constexpr int kProfile2Bit = 0x80;
-constexpr int kSecondOneGBit = 0x40;
 constexpr double kOneGSanityLimit = 1.2;
 
 CalibrationPath PathFor(const RocketDB& db) {
@@ -41,9 +32,11 @@ void SetPeriodFromRateByte(RocketDB& db, int position) {
 
 void SettleNewerFirmware(RocketDB& db) {
   const int firstState = db.State.empty() ? 0 : db.State.front();
-  SetPeriodFromRateByte(db, (firstState & kProfile2Bit) ? kProfile2RateByte : kProfile1RateByte);
+  SetPeriodFromRateByte(db,
+                        (firstState & kProfile2StateBit) ? kProfile2RateByte : kProfile1RateByte);
   if (db.OneGCounts == 0) {
-    const int word = db.GetConfigWord((firstState & kSecondOneGBit) ? kSecondOneGWord : kOneGWord);
+    const int word =
+        db.GetConfigWord((firstState & kSecondOneGStateBit) ? kSecondOneGWord : kOneGWord);
     db.OneGCounts = static_cast<float>(word / 8.0);
     // A stale stored 1 G reading is worse than the pad sample itself.
     if (!db.AccHi.empty()) {

@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "core/config_layout.h"
+
 namespace kavro::sim {
 namespace {
 
-// Configuration image positions the interpretation reads.
-constexpr int kBaroPadWord = 0;
-constexpr int kOneGWord = 2;
-constexpr int kProfileByte = 8;
-constexpr int kSecondOneGWord = 12;
-constexpr int kMinusOneGWord = 20;
-constexpr int kZeroGWord = 22;
-constexpr int kPlusOneGWord = 24;
-constexpr int kProfileOneRate = 32;
-constexpr int kProfileTwoRate = 48;
+using namespace config;
 
 // Firmware 1.40 moved the calibration to fractional words and the profile
 // choice into the state byte.
@@ -36,8 +29,8 @@ void WriteProfileRates(const FlightSpec& spec, RocketDB& db) {
   const int otherRate = spec.sampleRate == 100 ? 20 : 100;
   const int profileOne = spec.profile == 1 ? spec.sampleRate : otherRate;
   const int profileTwo = spec.profile == 2 ? spec.sampleRate : otherRate;
-  db.SetConfigByte(kProfileOneRate, static_cast<uint8_t>(profileOne));
-  db.SetConfigByte(kProfileTwoRate, static_cast<uint8_t>(profileTwo));
+  db.SetConfigByte(kProfile1RateByte, static_cast<uint8_t>(profileOne));
+  db.SetConfigByte(kProfile2RateByte, static_cast<uint8_t>(profileTwo));
 }
 
 // The -1 G, 0 G and +1 G calibration readings, centred on the pad reading
@@ -98,7 +91,8 @@ BaroSensor SensorForFileVersion(int fileVersion) {
 int FirstStateBits(const FlightSpec& spec) {
   if (spec.fileVersion != 0 && spec.fileVersion != 3)
     return 0;
-  return (spec.profile == 2 ? 0x80 : 0) | (spec.useSecondOneG ? 0x40 : 0);
+  return (spec.profile == 2 ? kProfile2StateBit : 0) |
+         (spec.useSecondOneG ? kSecondOneGStateBit : 0);
 }
 
 void WriteAltimeterConfiguration(const FlightSpec& spec, double padBaroCounts, RocketDB& db) {
