@@ -1,0 +1,88 @@
+#include "link/port_names.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "link/serial_event.h"
+
+namespace kavro {
+namespace {
+
+bool IsComName(const std::string& name, int& number) {
+  if (name.size() < 4 || name.compare(0, 3, "COM") != 0)
+    return false;
+  number = 0;
+  for (size_t i = 3; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) || number > 100000)
+      return false;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number >= 1;
+}
+
+// Devices whose name starts with prefix, in natural order (ttyS2 before ttyS10).
+std::vector<std::string> DevicesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0)
+      found.push_back(entry.path().string());
+  }
+  std::sort(found.begin(), found.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  return found;
+}
+
+} // namespace
+
+std::string DevicePathFor(const std::string& portName) {
+  if (!portName.empty() && portName[0] == '/')
+    return portName;
+  int number = 0;
+  if (IsComName(portName, number))
+    return "/dev/ttyS" + std::to_string(number - 1);
+  return "/dev/" + portName;
+}
+
+bool PortOpens(const std::string& path) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bool usable = flock(fd, LOCK_EX | LOCK_NB) == 0 && isatty(fd);
+  close(fd);
+  return usable;
+}
+
+std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
+                                        const std::vector<std::string>& extraCandidates) {
+  std::vector<std::string> ports;
+  std::string connectedPath;
+  if (connected != nullptr && connected->isConnected()) {
+    ports.push_back(connected->getPortName());
+    connectedPath = connected->getPortPath();
+  }
+  std::vector<std::string> candidates;
+  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+    auto devices = DevicesStartingWith("/dev", prefix);
+    candidates.insert(candidates.end(), devices.begin(), devices.end());
+  }
+  auto byId = DevicesStartingWith("/dev/serial/by-id", "");
+  candidates.insert(candidates.end(), byId.begin(), byId.end());
+  candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
+  for (const auto& candidate : candidates) {
+    if (candidate == connectedPath ||
+        std::find(ports.begin(), ports.end(), candidate) != ports.end())
+      continue;
+    if (PortOpens(candidate))
+      ports.push_back(candidate);
+  }
+  return ports;
+}
+
+} // namespace kavro

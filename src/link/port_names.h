@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+class Tserial_event;
+
+// The device a port name stands for: a name that starts with "/" is a path,
+// "COMn" is /dev/ttyS(n-1), any other name is /dev/NAME.
+std::string DevicePathFor(const std::string& portName);
+
+// Whether the device at path can be opened for reading and writing and
+// taken for exclusive use right now (it is closed again at once).
+bool PortOpens(const std::string& path);
+
+// The ports offered for selection, found by trial opening: the connected
+// port first (it cannot be opened twice), then /dev/ttyS*, /dev/ttyUSB*,
+// /dev/ttyACM*, the links in /dev/serial/by-id and the extra candidates
+// (the emulator's link when one runs), each listed once.
+std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
+                                        const std::vector<std::string>& extraCandidates = {});
+
+} // namespace kavro

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "link/byte_output.h"
+
+namespace kavro {
+
+// The program's one connection to a serial port. A port thread of its own
+// sleeps in poll() on the tty and an eventfd, hands every received byte to
+// the byte callback one at a time, and writes the bytes queued by
+// sendChar/sendData in writes of at most 1023 bytes.
+class Tserial_event : public ByteOutput {
+public:
+  using Callback = std::function<void()>;
+  using ByteCallback = std::function<void(uint8_t)>;
+
+  // Open error codes.
+  static constexpr int32_t kOpenOk = 0;
+  static constexpr int32_t kSettingsUnreadable = 1; // the device has no line settings to read
+  static constexpr int32_t kTimeoutsFailed = 2;
+  static constexpr int32_t kLineSettingsFailed = 4;
+  static constexpr int32_t kOpenFailed = 8;
+  static constexpr int32_t kNoPath = 16;
+
+  static constexpr int kRingSize = 2048;
+  static constexpr int kMaxWrite = 1023;
+
+  Tserial_event();
+  ~Tserial_event() override; // stops the port thread and waits for it
+  Tserial_event(const Tserial_event&) = delete;
+  Tserial_event& operator=(const Tserial_event&) = delete;
+
+  // Opens the device named portName (see DevicePathFor) at 38400 8N1 and
+  // starts the port thread; returns 0 or an open error code. A running port
+  // thread is ended first. On failure lastOpenError() says why.
+  int32_t connect(const std::string& portName);
+  int32_t openPort(const char* path, int32_t baudRate, int32_t parity);
+
+  // Asks the port thread to stop; does not wait.
+  void disconnect();
+  // disconnect, then waits until the port thread has ended.
+  void disconnectAndWait();
+  bool isConnected() const { return connected_.load(std::memory_order_acquire); }
+  std::string getPortName() const;
+  // The device path of the last open.
+  std::string getPortPath() const;
+  // Why the last open failed: "Cannot Connect to NAME: reason".
+  std::string lastOpenError() const;
+
+  int32_t sendData(const uint8_t* data, int32_t length) override;
+  int32_t sendChar(uint8_t byte) { return sendData(&byte, 1); }
+  // Bytes queued and not yet handed to the device.
+  int32_t queuedBytes() const;
+
+  // A non-empty callback is installed only into an empty slot; an empty one
+  // always clears the slot.
+  void setOnConnected(Callback callback);
+  void setOnDisconnected(Callback callback);
+  void setOnDataSent(Callback callback);
+  void setOnByteReceived(ByteCallback callback);
+
+  // The text the open failure is shown with, and its caption.
+  static std::string CannotConnectText(const std::string& portName);
+  static constexpr const char* kOpenErrorCaption = "Serial Open Error";
+
+private:
+  // A callback slot that the GUI thread may set while the port thread calls it.
+  template <typename F> class Slot {
+  public:
+    void Set(F f);
+    std::shared_ptr<const F> Get() const {
+      std::lock_guard lock(mutex_);
+      return callback_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const F> callback_;
+  };
+
+  void run();
+  bool StageAndWrite(int& staged, int& written);
+  void Signal(uint64_t value);
+  void JoinThread();
+  void ClosePort();
+
+  std::atomic<bool> active_{false};
+  std::atomic<bool> connected_{false};
+  std::atomic<bool> stopRequested_{false};
+  int32_t baudRate_ = 0;
+  int32_t parity_ = 0;
+  int fd_ = -1;
+  int wakeFd_ = -1;
+  std::thread thread_;
+  mutable std::mutex namesMutex_;
+  std::string portPath_;
+  std::string portName_;
+  std::string lastOpenError_;
+
+  uint8_t staging_[kMaxWrite + 1] = {};
+  uint8_t ring_[kRingSize] = {};
+  std::atomic<int32_t> ringWrite_{0};
+  std::atomic<int32_t> ringRead_{0};
+
+  Slot<Callback> onConnected_;
+  Slot<Callback> onDisconnected_;
+  Slot<Callback> onDataSent_;
+  Slot<ByteCallback> onByteReceived_;
+};
+
+} // namespace kavro
