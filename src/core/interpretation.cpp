@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/imported_flight_kdf.h"
 #include "core/interpretation_steps.h"
 
 namespace kavro {
@@ -62,6 +63,7 @@ std::string CalibrationProblem(const RocketDB& db) {
 
 bool InterpretFlight(RocketDB& db) {
   db.InterpretProblem.clear();
+  db.InterpretNotice = TessikFlightNotice(db);
   // Every run starts from the samples as received, so that a re-run after a
   // calibration nudge gives what a fresh load with those values would.
   if (db.receivedAccHi_)

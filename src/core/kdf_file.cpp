@@ -8,6 +8,7 @@
 
 #include "core/byte_reader.h"
 #include "core/file_io.h"
+#include "core/imported_flight_kdf.h"
 
 namespace kavro {
 namespace {
@@ -280,6 +281,8 @@ KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db) {
 }
 
 int32_t KdfVersionFor(const RocketDB& db) {
+  if (IsUnsavedImport(db))
+    return kImportedFlightKdfVersion;
   return db.SourceVersion == 1 || db.SourceVersion == 2 ? db.SourceVersion : 3;
 }
 
@@ -358,6 +361,10 @@ std::vector<uint8_t> SerializeKdf(const RocketDB& db, int32_t version) {
 
 Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version) {
   int32_t written = KdfVersionFor(db);
+  // An imported flight has no configuration image of its own; the file
+  // carries its calibration in one.
+  if (IsUnsavedImport(db))
+    StoreImportCalibration(db);
   Status status = WriteFileAtomically(path, SerializeKdf(db, written));
   if (!status.ok())
     return status;

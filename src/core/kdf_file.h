@@ -30,7 +30,8 @@ KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db);
 // Reads and parses a file; errors are prefixed with the path.
 KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db);
 
-// The version SaveFile writes for the record: 1 and 2 stay, anything else is 3.
+// The version SaveFile writes for the record: 1 and 2 stay, an imported
+// flight not yet saved is 2 (imported_flight_kdf.h), anything else is 3.
 int32_t KdfVersionFor(const RocketDB& db);
 
 // The bytes of the record as a .kdf file of the given version (1, 2 or 3;

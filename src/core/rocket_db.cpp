@@ -60,6 +60,7 @@ void RocketDB::Reset() {
   State.clear();
   BaroSeries.clear();
   receivedAccHi_.reset();
+  ImportedFrom = ImportFormat::None;
 
   ClearDerived();
   ResetMotorResults();
@@ -89,6 +90,7 @@ void RocketDB::ClearDerived() {
   InertialApogeeAltitude = 0;
   InertialApogeeTime = 0;
   InterpretProblem.clear();
+  InterpretNotice.clear();
 
   Acceleration.clear();
   Velocity.clear();

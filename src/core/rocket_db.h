@@ -13,6 +13,9 @@ using StringList = std::vector<std::string>;
 using IntSeries = std::vector<int32_t>;
 using FloatSeries = std::vector<float>;
 
+// The older file a flight was imported from, if any.
+enum class ImportFormat : uint8_t { None, OldCsv, Pre098, Tessik };
+
 // The single in-memory record of one flight: raw samples as the altimeter
 // recorded them, the configuration image and calibration that came with them,
 // the series and events derived by Interpret, the user's flight information
@@ -87,6 +90,10 @@ public:
   // Why the derived series stayed empty on the last Interpret ("" when they
   // were computed), for the CLI and the windows to show.
   std::string InterpretProblem;
+  // What the last Interpret could not do although it derived the series
+  // ("" when nothing is missing), for example for a flight that came from a
+  // Tessik altimeter.
+  std::string InterpretNotice;
 
   // Flight information.
   std::string RocketName;
@@ -116,6 +123,8 @@ public:
   // Tessik import.
   uint8_t TessikCalLoaded = 0;
   std::array<uint8_t, 8196> TessikImage{};
+  // Set by the legacy importers; decides how a save carries the calibration.
+  ImportFormat ImportedFrom = ImportFormat::None;
 
   // Raw series.
   IntSeries AccHi;

@@ -1,0 +1,30 @@
+#include "core/legacy_import_messages.h"
+
+#include <fmt/printf.h>
+
+#include "core/tessik_import.h"
+
+namespace kavro {
+
+ImportMessage CannotOpenFileMessage(const std::string& fileName) {
+  return {fmt::sprintf("Cannot open file: %s", fileName), "Error."};
+}
+
+ImportMessage TessikFileSizeMessage(long long bytesRead) {
+  return {
+      fmt::sprintf("I do not unnderstand a data file with %d bytes!\nI was expecting %d bytes.\n",
+                   bytesRead, static_cast<long long>(kTessikFileSize)),
+      "Error."};
+}
+
+ImportMessage TessikCalLoadedMessage(double gainPerG) {
+  return {fmt::sprintf("Tessik calibration loaded.  Accel gain is %6.4f", gainPerG),
+          "File loaded."};
+}
+
+ImportMessage TessikNeedsCalMessage() {
+  return {"Tessik Data File Loaded.\nYou must now load an Tessik Calibration file.",
+          "Tessik File Loaded."};
+}
+
+} // namespace kavro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "core/rocket_db.h"
+#include "core/status.h"
+#include "core/tessik_calibration.h"
+
+namespace kavro {
+
+// A Tessik .dat file is a fixed image.
+inline constexpr size_t kTessikFileSize = 8196;
+inline constexpr int kTessikSampleCount = 4080;
+inline constexpr size_t kTessikFirstSample = 32;
+// A barometric reading of this value ends the recorded flight.
+inline constexpr int kTessikEndMarker = 0xFE;
+
+// Byte positions of the Tessik .dat head.
+namespace tessik {
+inline constexpr size_t kDrogueSeconds = 4;
+inline constexpr size_t kDrogueSixteenths = 5;
+inline constexpr size_t kDrogueBaro = 7;
+inline constexpr size_t kMainSeconds = 8;
+inline constexpr size_t kMainSixteenths = 9;
+inline constexpr size_t kMainBaro = 11;
+inline constexpr size_t kEventFlags = 12; // bit 0: the drogue event is valid
+inline constexpr size_t kPadBaro = 13;
+inline constexpr size_t kLaunchBaro = 14; // for the last two launch readings
+inline constexpr size_t kPadRingNewest = 15;
+inline constexpr size_t kPadRing = 16;   // four accelerometer readings
+inline constexpr size_t kLaunchAcc = 21; // four accelerometer readings
+} // namespace tessik
+
+// First half of the Tessik flight import: Reset, then keep the file's image
+// and mark the record loaded. A file of any size but 8196 bytes fails with
+// the byte-count message and leaves the record empty.
+Status LoadTessikImage(std::span<const uint8_t> bytes, RocketDB& db);
+
+// Whether the calibration import must run before the flight can be
+// completed: no Tessik calibration has been read yet.
+inline bool NeedsTessikCalibration(const RocketDB& db) {
+  return db.TessikCalLoaded == 0;
+}
+
+// Second half, once a calibration is at hand: settles the pressure sensor,
+// sets the record's calibration from the image and the table, appends the
+// 4080 samples and runs InterpretTessik.
+void CompleteTessikImport(RocketDB& db, TessikCalTable& table);
+
+// Both halves, for callers that already hold the calibration (the
+// command-line tool, tests); a missing calibration leaves the table's
+// initial values in use.
+Status ImportTessikFlight(std::span<const uint8_t> bytes, RocketDB& db, TessikCalTable& table);
+
+// The Tessik's own interpretation of the image in db.TessikImage: velocity
+// from the accelerometer, inertial altitude by Simpson steps, barometric
+// altitude by its pressure model, events from the times it recorded.
+// Expects the derived series empty; a calibration without an accelerometer
+// gain leaves them empty with db.InterpretProblem saying why.
+void InterpretTessik(RocketDB& db, const TessikCalTable& table);
+
+} // namespace kavro
