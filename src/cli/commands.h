@@ -12,6 +12,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode);
 void AddExportCommand(CLI::App& app, int& exitCode);
 void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddSimulateCommand(CLI::App& app, int& exitCode);
+void AddMotorCommand(CLI::App& app, int& exitCode);
 
 // Prints the error, one line, to stderr and returns code.
 int Report(const Status& status, int code);

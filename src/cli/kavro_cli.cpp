@@ -20,6 +20,7 @@ int Run(int argc, char** argv) {
   AddExportCommand(app, exitCode);
   AddConvertCommand(app, exitCode);
   AddSimulateCommand(app, exitCode);
+  AddMotorCommand(app, exitCode);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
