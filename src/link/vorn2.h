@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/rocket_db.h"
+#include "link/altimeter_listener.h"
+#include "link/byte_output.h"
+#include "link/profile_codec.h"
+
+namespace kavro {
+
+// The program's model of the altimeter: the link state, one operation per
+// command, and the receive engine ReceiveByte that the serial port thread
+// calls for every byte. Commands and ReceiveByte share one lock, so a reply
+// byte always meets a completely set state.
+class TVORN2 {
+public:
+  static constexpr uint32_t kRed = 0x0000FF;
+  static constexpr uint32_t kLime = 0x00FF00;
+  static constexpr const char* kRefusalText =
+      "The Altimeter is not in the correct state.\nPlease verify that it is turned on\nand not "
+      "currently busy.";
+  static constexpr const char* kRefusalCaption = "Altimeter comm problem";
+  static constexpr int32_t kCalibrationFrames = 64;
+
+  TVORN2(RocketDB& db, ByteOutput& port, AltimeterListener& listener);
+  TVORN2(const TVORN2&) = delete;
+  TVORN2& operator=(const TVORN2&) = delete;
+
+  // The receive engine; returns the new link state.
+  int32_t ReceiveByte(uint8_t byte);
+
+  void LinkUp(int32_t flag);
+  // The port thread ended: a download in progress fails, the link goes Idle.
+  void LinkLost();
+  // Gives up a download in progress (the CLI's silence limit); Idle after.
+  void AbortDownload(const std::string& why);
+
+  bool SendCommandByte(char command);
+  bool SendClosingCommand(int32_t number);
+  bool StartRadioTest();
+  bool RequestPyroStatus();
+  bool RequestVersion();
+  bool StartDownload();
+  bool BeginSensorStream();
+  bool StopSensorStream();
+  bool IsReady() const;
+
+  bool ReadProfile(int32_t profileNumber);
+  bool WriteProfile(int32_t profileNumber, const Profile& profile);
+  void WriteMemoryByte(uint8_t address, uint8_t value);
+  int32_t ReadTelemetryChannel();
+  int32_t WriteTelemetryChannel(int32_t channel);
+  int32_t ReadLatchTimes();
+  int32_t WriteLatchTimes(const std::array<float, 4>& seconds);
+
+  int32_t CalibrationStep();
+  // Hooks with no wire format: they send nothing and report success.
+  bool FillRams() { return true; }
+  bool UploadFirmwareImage(const std::string& /*path*/) { return true; }
+  uint8_t PeekMemory(int32_t /*address*/) { return 0; }
+  bool PokeMemory(int32_t /*address*/, int32_t /*value*/) { return true; }
+
+  void SetStatusText(int index, const std::string& text);
+
+  // Snapshots for the windows and tests.
+  int32_t GetLinkState() const;
+  int32_t GetLinkSubState() const;
+  std::string GetStatusText(int index) const;
+  uint32_t GetReadyLightColor() const;
+  Profile GetProfileIn() const;
+  Profile GetProfileOut() const;
+  std::array<float, 4> GetLatchTimes() const;
+  uint8_t GetMemAddress() const;
+
+  // Calibration, shared with the task timer.
+  std::atomic<bool> CalibrationActive{false};
+  std::atomic<int32_t> CalSampleCount{0};
+  std::array<std::atomic<int32_t>, 3> CalSums{};
+
+private:
+  using Lock = std::lock_guard<std::mutex>;
+
+  void Send(const uint8_t* bytes, int32_t length);
+  void Send(uint8_t byte) { Send(&byte, 1); }
+  void SetLight(uint32_t color);
+  void SetStatusTextLocked(int index, const std::string& text);
+  void NotifyStateChange();
+  bool Refuse(bool showMessage);
+  void FailDownload(const std::string& why);
+  void SendClosingCommandLocked(int32_t number);
+
+  void ReceiveVersion(uint8_t byte);
+  void ReceiveFrame(uint8_t byte);
+  void ReceiveDownload(uint8_t byte);
+  void ReceiveWrite(uint8_t byte);
+  void ReceiveRead(uint8_t byte);
+  void StoreReadByte(uint8_t value);
+  void StoreIdentityWord(int index, uint16_t word, int32_t& hardware, int32_t& major,
+                         int32_t& minor, int32_t& acc, int32_t& baro);
+
+  RocketDB& db_;
+  ByteOutput& port_;
+  AltimeterListener& listener_;
+  mutable std::mutex mutex_;
+
+  int32_t LinkState = -1;
+  int32_t LinkSubState = 0;
+  Profile ProfileOut;
+  Profile ProfileIn;
+  std::array<float, 4> LatchTimes{};
+  uint8_t MemAddress = 0;
+  int32_t ProfileNumber = 0;
+  uint32_t ReadyLightColor = kRed;
+  std::array<std::string, 3> StatusTexts;
+
+  // Receive scratch, kept between bytes.
+  int32_t displayedState_ = 0x7fffffff;
+  int32_t displayedSubState_ = 0x7fffffff;
+  int32_t notifiedState_ = -1;
+  std::string versionLine_[2];
+  uint16_t accumulator_ = 0;
+  uint8_t firstCopy_ = 0;
+  uint8_t secondCopy_ = 0;
+  uint8_t echoedAddress_ = 0;
+  uint8_t echoedValue_ = 0;
+  int32_t byteIndex_ = 0; // within the current reply part
+  std::array<uint8_t, 4> record_{};
+  int32_t recordIndex_ = 0;
+  int32_t recordTotal_ = 0;
+  std::unique_ptr<DownloadedFlight> download_;
+  // The settings-memory transaction in progress.
+  std::array<int32_t, kProfileBytes> writeQuantities_{};
+  int32_t transferIndex_ = 0;
+  int32_t transferCount_ = 0;
+  std::array<uint8_t, 17> readAddresses_{};
+  int32_t calibrationStep_ = 0;
+};
+
+} // namespace kavro

@@ -1,0 +1,235 @@
+#include "link/vorn2.h"
+
+#include <gtest/gtest.h>
+
+#include "link/engine_test_support.h"
+
+namespace kavro {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::Feed;
+
+class EngineTest : public ::testing::Test {
+protected:
+  // Brings the link to Ready as the handshake does.
+  void MakeReady() {
+    engine.LinkUp(1);
+    Feed(engine, ">>");
+    output.Take();
+    ASSERT_TRUE(engine.IsReady());
+  }
+
+  RocketDB db;
+  test::BufferOutput output;
+  test::RecordingListener listener;
+  TVORN2 engine{db, output, listener};
+};
+
+TEST_F(EngineTest, HandshakeMakesTheLinkReadyAndAThirdPromptBusyAgain) {
+  EXPECT_EQ(engine.GetStatusText(0), "COM Port not set");
+  EXPECT_EQ(engine.GetLinkState(), -1);
+  engine.ReceiveByte('>'); // Idle ignores everything
+  EXPECT_TRUE(output.Take().empty());
+  engine.LinkUp(1);
+  EXPECT_EQ(output.Take(), Bytes{'\r'});
+  EXPECT_EQ(engine.ReceiveByte('x'), 0);
+  EXPECT_EQ(engine.GetStatusText(1), "No Com w/ Altimeter");
+  EXPECT_EQ(engine.ReceiveByte('>'), 1);
+  EXPECT_EQ(output.Take(), Bytes{'\r'});
+  EXPECT_EQ(engine.ReceiveByte('>'), 2);
+  EXPECT_EQ(engine.GetStatusText(1), "Altimeter Ready");
+  EXPECT_EQ(engine.GetReadyLightColor(), TVORN2::kLime);
+  EXPECT_EQ(engine.GetStatusText(2), "1-0");
+  EXPECT_EQ(engine.ReceiveByte('>'), 1);
+  EXPECT_EQ(output.Take(), Bytes{'\r'});
+  EXPECT_EQ(engine.GetStatusText(2), "2-0");
+  EXPECT_EQ(engine.ReceiveByte('q'), 1);
+  EXPECT_EQ(engine.GetStatusText(1), "Altimeter Busy");
+  EXPECT_EQ(engine.GetReadyLightColor(), TVORN2::kRed);
+  engine.LinkUp(0); // does nothing
+  EXPECT_TRUE(output.Take().empty());
+}
+
+TEST_F(EngineTest, CommandsOutsideReadyAreRefusedAndSendNothing) {
+  EXPECT_FALSE(engine.SendCommandByte('z'));
+  EXPECT_FALSE(engine.StartRadioTest());
+  EXPECT_FALSE(engine.RequestPyroStatus());
+  EXPECT_FALSE(engine.RequestVersion());
+  EXPECT_EQ(listener.refusals, 4);
+  EXPECT_FALSE(engine.StartDownload());
+  EXPECT_FALSE(engine.BeginSensorStream());
+  EXPECT_FALSE(engine.StopSensorStream());
+  EXPECT_FALSE(engine.ReadProfile(1));
+  EXPECT_EQ(engine.ReadTelemetryChannel(), -1);
+  EXPECT_EQ(engine.WriteLatchTimes({1, 1, 1, 1}), -1);
+  EXPECT_EQ(listener.refusals, 4); // the rest leave the message to their callers
+  EXPECT_TRUE(output.Take().empty());
+  EXPECT_EQ(engine.GetLinkState(), -1);
+  MakeReady();
+  EXPECT_FALSE(engine.ReadProfile(3));
+  EXPECT_FALSE(engine.StopSensorStream());
+  EXPECT_TRUE(output.Take().empty());
+}
+
+TEST_F(EngineTest, OneByteCommandsSendTheirLetterAndWaitForThePrompt) {
+  MakeReady();
+  EXPECT_TRUE(engine.SendCommandByte('z'));
+  EXPECT_EQ(output.Take(), Bytes{'z'});
+  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetStatusText(1), "Altimeter Busy");
+  EXPECT_EQ(engine.ReceiveByte('>'), 2);
+  EXPECT_TRUE(engine.StartRadioTest());
+  EXPECT_EQ(output.Take(), Bytes{'r'});
+  EXPECT_EQ(engine.ReceiveByte('>'), 1); // any byte ends the radio test
+  EXPECT_TRUE(engine.SendClosingCommand(3));
+  EXPECT_EQ(output.Take(), (Bytes{'c', '3'}));
+}
+
+TEST_F(EngineTest, VersionReplyFillsTheIdentity) {
+  MakeReady();
+  db.VersionInfoRequested = true;
+  ASSERT_TRUE(engine.RequestVersion());
+  EXPECT_EQ(output.Take(), Bytes{'v'});
+  Feed(engine, Bytes{0x00, 0x02, 0x00, 0x01, 0x00, 0x05, 0x00, 0x21});
+  Feed(engine, "X\nDec 3 2008\r\n");
+  EXPECT_EQ(db.HardwareType, 2);
+  EXPECT_EQ(db.FirmwareMajor, 1);
+  EXPECT_EQ(db.FirmwareMinor, 5);
+  EXPECT_EQ(db.AccSensorType, 2);
+  EXPECT_EQ(db.BaroSensorType, 1);
+  EXPECT_EQ(db.BuildDate, "Dec 3 2008");
+  EXPECT_TRUE(db.VersionInfoReady);
+  EXPECT_EQ(listener.versionReplies, 1);
+  EXPECT_EQ(engine.GetLinkState(), 1);
+}
+
+TEST_F(EngineTest, VersionLinesAreCutAtTheirBuffers) {
+  MakeReady();
+  ASSERT_TRUE(engine.RequestVersion());
+  Feed(engine, Bytes(8, 0));
+  Feed(engine, std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n");
+  EXPECT_EQ(db.BuildDate, std::string(103, 'b'));
+  EXPECT_EQ(engine.GetLinkState(), 1);
+}
+
+TEST_F(EngineTest, PyroReplyStoresOnlyTheFirstTwoOfThreeBytes) {
+  MakeReady();
+  ASSERT_TRUE(engine.RequestPyroStatus());
+  EXPECT_EQ(output.Take(), Bytes{'s'});
+  Feed(engine, Bytes{0x40, 0x04});
+  EXPECT_FALSE(db.PyroStatusReady);
+  Feed(engine, Bytes{0x77});
+  EXPECT_EQ(db.PyroStatusA, 0x40);
+  EXPECT_EQ(db.PyroStatusB, 0x04);
+  EXPECT_TRUE(db.PyroStatusReady);
+  EXPECT_EQ(engine.GetLinkState(), 1);
+}
+
+TEST_F(EngineTest, SensorFramesGiveBaroAndAccelerometerValues) {
+  MakeReady();
+  ASSERT_TRUE(engine.BeginSensorStream());
+  EXPECT_EQ(output.Take(), Bytes{'a'});
+  // Noise before the first "B" is skipped.
+  Feed(engine, Bytes{'x', 'B', 0x03, 0xAF, 'q', 'A', 0x01, 0xF4, 'B', 0x00, 0x00, 'A', 0x00, 0x07});
+  ASSERT_EQ(listener.baro.size(), 2u);
+  EXPECT_EQ(listener.baro[0].raw, 943u);
+  EXPECT_NEAR(listener.baro[0].pressureKpa, 101.3124, 0.001);
+  EXPECT_NEAR(listener.baro[0].pressurePsi, 14.6941, 0.001);
+  EXPECT_NEAR(listener.baro[0].altitudeFeet, 3.44, 0.01);
+  EXPECT_EQ(listener.acc, (std::vector<int32_t>{500, 7}));
+  EXPECT_TRUE(engine.StopSensorStream());
+  EXPECT_EQ(output.Take(), Bytes{'\r'});
+  EXPECT_EQ(engine.GetLinkState(), 1);
+}
+
+TEST_F(EngineTest, CalibrationSums64FramesPerPosition) {
+  MakeReady();
+  EXPECT_EQ(engine.CalibrationStep(), 0);
+  EXPECT_EQ(output.Take(), Bytes{'a'});
+  EXPECT_EQ(engine.GetLinkState(), -1);
+  const int values[3] = {600, 512, 424};
+  for (int position = 0; position < 3; ++position) {
+    engine.CalSampleCount = 0;
+    engine.CalibrationStep();
+    EXPECT_EQ(engine.GetLinkState(), 10 + position);
+    for (int frame = 0; frame < 70; ++frame) // frames beyond the 64th are ignored
+      Feed(engine, Bytes{'B', 0x03, 0x00, 'A', static_cast<uint8_t>(values[position] >> 8),
+                         static_cast<uint8_t>(values[position] & 0xFF)});
+    EXPECT_EQ(engine.CalSampleCount, 64);
+    EXPECT_EQ(engine.GetLinkState(), -1);
+  }
+  EXPECT_EQ(engine.CalSums[0], 64 * 600);
+  EXPECT_EQ(engine.CalSums[1], 64 * 512);
+  EXPECT_EQ(engine.CalSums[2], 64 * 424);
+  EXPECT_TRUE(output.Take().empty());
+}
+
+// The header and records of a download of `records` records that all hold
+// `record`, preceded by noise.
+Bytes DownloadStream(const std::array<uint8_t, 4>& record, int records) {
+  Bytes bytes{'>', 0x10, 'q'};
+  bytes.push_back('X');
+  for (uint8_t b : {0x00, 0x02, 0x00, 0x01, 0x00, 0x07, 0x00, 0x21})
+    bytes.push_back(b);
+  for (int i = 0; i < 256; ++i)
+    bytes.push_back(static_cast<uint8_t>(i));
+  bytes.push_back('\r');
+  for (int i = 0; i < records; ++i)
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  return bytes;
+}
+
+TEST_F(EngineTest, ADownloadIsHandedOverCompleteAndAppliedInOrder) {
+  test::Feed(engine, std::string()); // nothing
+  db.RocketName = "held before";
+  db.DataLoaded = 1;
+  MakeReady();
+  ASSERT_TRUE(engine.StartDownload());
+  EXPECT_EQ(output.Take(), Bytes{'d'});
+  Bytes stream = DownloadStream({0xFF, 0xCC, 0x80, 0x05}, RocketDB::kMaxSampleCount);
+  Feed(engine, Bytes(stream.begin(), stream.end() - 1));
+  EXPECT_EQ(listener.flight, nullptr);
+  EXPECT_EQ(db.RocketName, "held before"); // untouched until the last byte
+  engine.ReceiveByte(stream.back());
+  ASSERT_NE(listener.flight, nullptr);
+  EXPECT_EQ(engine.GetLinkState(), 1);
+  ApplyDownload(*listener.flight, db);
+  EXPECT_EQ(db.RocketName, "");
+  EXPECT_EQ(db.DataLoaded, 1);
+  EXPECT_EQ(db.FirmwareMinor, 7);
+  EXPECT_EQ(db.AccSensorType, 2);
+  EXPECT_EQ(db.GetConfigByte(200), 200);
+  ASSERT_EQ(db.ReceivedAccHi().size(), size_t{RocketDB::kMaxSampleCount});
+  EXPECT_EQ(db.ReceivedAccHi()[0], 1023);
+  EXPECT_EQ(db.BaroHi[0], 515);
+  EXPECT_EQ(db.AccBaroLo[0], 0xCC);
+  EXPECT_EQ(db.State[0], 5);
+}
+
+TEST_F(EngineTest, ADownloadEndingEarlyLeavesTheHeldFlightAndSaysWhy) {
+  db.RocketName = "held before";
+  for (int ending = 0; ending < 3; ++ending) {
+    MakeReady();
+    ASSERT_TRUE(engine.StartDownload());
+    Feed(engine, DownloadStream({1, 2, 3, 4}, 120));
+    if (ending == 0)
+      engine.LinkLost();
+    else if (ending == 1)
+      engine.LinkUp(1);
+    else
+      engine.AbortDownload("no byte for 10 seconds");
+    ASSERT_EQ(listener.failures.size(), size_t(ending + 1));
+    EXPECT_EQ(listener.flight, nullptr);
+    EXPECT_EQ(db.RocketName, "held before");
+    Feed(engine, Bytes(40, 1)); // bytes after the end go nowhere
+    EXPECT_NE(engine.GetLinkState(), 8);
+  }
+  EXPECT_EQ(listener.failures[0], "the altimeter hung up after 120 of 16384 records; the flight "
+                                  "held before is unchanged");
+  EXPECT_NE(listener.failures[1].find("restarted"), std::string::npos);
+  EXPECT_EQ(listener.failures[2].rfind("no byte for 10 seconds", 0), 0u);
+}
+
+} // namespace
+} // namespace kavro
