@@ -31,8 +31,7 @@ void AddConvertCommand(CLI::App& app, int& exitCode) {
   CLI::App* convert = app.add_subcommand(
       "convert", "Write a flight as a flight data file (.kdf), in the version it came in");
   convert->add_option("IN", options->source.path, "Flight file")->required();
-  convert->add_option("--format", options->source.format, "Input format")
-      ->check(CLI::IsMember(InputFormats()));
+  AddFlightSourceOptions(*convert, options->source);
   convert->add_option("-o,--output", options->output, ".kdf file to write")->required();
   convert->callback([options, &exitCode] { exitCode = RunConvert(*options); });
 }

@@ -92,8 +92,7 @@ template <typename Map> std::vector<std::string> Keys(const Map& map) {
 
 void AddSource(CLI::App& command, FlightSource& source, std::string& output) {
   command.add_option("FILE", source.path, "Flight file")->required();
-  command.add_option("--format", source.format, "Input format")
-      ->check(CLI::IsMember(InputFormats()));
+  AddFlightSourceOptions(command, source);
   command.add_option("-o,--output", output, "CSV file to write")->required();
 }
 

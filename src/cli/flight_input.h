@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <CLI/CLI.hpp>
+
 #include "core/rocket_db.h"
 #include "core/status.h"
 
@@ -10,11 +12,15 @@ namespace kavro::cli {
 // Where a flight comes from: a file and the format it is read as.
 struct FlightSource {
   std::string path;
-  std::string format = "auto"; // auto | kdf
+  std::string format = "auto"; // auto | kdf | csv-old | pre098 | tessik
+  std::string cal;             // Tessik calibration file; "" for the one beside the flight
 };
 
 // The formats --format accepts.
 const std::vector<std::string>& InputFormats();
+
+// Adds --format and --cal to a command that reads a flight.
+void AddFlightSourceOptions(CLI::App& command, FlightSource& source);
 
 // Loads the flight into the record (Reset first) and interprets it, as the
 // desktop program does after Open. A file that cannot be read gives an error

@@ -78,6 +78,8 @@ FloatJson FlightToJson(const RocketDB& db, bool withSeries) {
   j["InertialApogeeTime"] = db.InertialApogeeTime;
   if (!db.InterpretProblem.empty())
     j["InterpretProblem"] = db.InterpretProblem;
+  if (!db.InterpretNotice.empty())
+    j["InterpretNotice"] = db.InterpretNotice;
 
   j["RocketName"] = ToUtf8(db.RocketName);
   j["LaunchLocation"] = ToUtf8(db.LaunchLocation);

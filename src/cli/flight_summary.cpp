@@ -46,6 +46,8 @@ std::string FlightSummary(const RocketDB& db, const std::string& fileName) {
     t.Row("Not interpreted", "{}", db.InterpretProblem);
     return t.Take();
   }
+  if (!db.InterpretNotice.empty())
+    t.Row("Note", "{}", db.InterpretNotice);
   t.Row("Max altitude", "{:.1f} ft at {:.3f} s (barometric)", db.MaxBaroAltitude,
         db.MaxBaroAltitudeTime);
   t.Row("Inertial apogee", "{:.1f} ft at {:.3f} s", db.InertialApogeeAltitude,

@@ -34,8 +34,7 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<InfoOptions>();
   CLI::App* info = app.add_subcommand("info", "Interpret a flight and show its summary");
   info->add_option("FILE", options->source.path, "Flight file")->required();
-  info->add_option("--format", options->source.format, "Input format")
-      ->check(CLI::IsMember(InputFormats()));
+  AddFlightSourceOptions(*info, options->source);
   CLI::Option* json = info->add_flag("--json", options->json, "Print every field as JSON");
   info->add_flag("--series", options->series, "Include the derived series in the JSON")
       ->needs(json);

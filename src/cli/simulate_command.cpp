@@ -4,8 +4,10 @@
 #include "cli/commands.h"
 #include "cli/flight_json.h"
 #include "cli/kavro_cli.h"
+#include "core/file_io.h"
 #include "core/kdf_file.h"
 #include "sim/flight_generator.h"
+#include "sim/legacy_flight_files.h"
 
 namespace kavro::cli {
 namespace {
@@ -14,6 +16,7 @@ struct SimulateOptions {
   std::string output;
   sim::FlightSpec spec;
   bool truth = false;
+  std::string format = "kdf";
 };
 
 FloatJson TruthToJson(const sim::FlightTruth& truth) {
@@ -32,7 +35,60 @@ FloatJson TruthToJson(const sim::FlightTruth& truth) {
   return j;
 }
 
+FloatJson TessikTruthToJson(const sim::TessikTruth& truth) {
+  FloatJson j;
+  j["burnoutTimeS"] = truth.burnoutTimeS;
+  j["apogeeTimeS"] = truth.apogeeTimeS;
+  j["apogeeAltitudeFt"] = truth.apogeeAltitudeFt;
+  j["maxVelocityFtS"] = truth.maxVelocityFtS;
+  j["drogueTimeS"] = truth.drogueTimeS;
+  j["mainTimeS"] = truth.mainTimeS;
+  j["landingTimeS"] = truth.landingTimeS;
+  j["drogueIndex"] = truth.drogueIndex;
+  j["mainIndex"] = truth.mainIndex;
+  j["recordedSamples"] = truth.recordedSamples;
+  return j;
+}
+
+// The .cal file that goes with a Tessik .dat file: the same name.
+std::string CalibrationPathFor(const std::string& datPath) {
+  const size_t dot = datPath.find_last_of('.');
+  const size_t slash = datPath.find_last_of('/');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? datPath.substr(0, dot) : datPath) + ".cal";
+}
+
+// Writes the flight as one of the older formats the importers read.
+int RunSimulateLegacy(const SimulateOptions& options) {
+  FloatJson truth;
+  Status saved;
+  try {
+    if (options.format == "tessik") {
+      sim::TessikFlightFiles files = sim::GenerateTessikFlight(options.spec);
+      saved = WriteFileAtomically(options.output, files.dat);
+      if (saved.ok())
+        saved = WriteFileAtomically(CalibrationPathFor(options.output), files.cal);
+      truth = TessikTruthToJson(files.truth);
+    } else {
+      sim::LegacyFlightFile file = options.format == "pre098"
+                                       ? sim::GeneratePre098Flight(options.spec)
+                                       : sim::GenerateOldCsvFlight(options.spec);
+      saved = WriteFileAtomically(options.output, file.bytes);
+      truth = TruthToJson(file.truth);
+    }
+  } catch (const std::invalid_argument& error) {
+    return Report(Status::Fail(error.what()), kBadInput);
+  }
+  if (!saved.ok())
+    return Report(saved, kFailed);
+  if (options.truth)
+    std::cout << truth.dump(2) << '\n';
+  return kSuccess;
+}
+
 int RunSimulate(SimulateOptions options) {
+  if (options.format != "kdf")
+    return RunSimulateLegacy(options);
   RocketDB db;
   sim::FlightTruth truth;
   try {
@@ -80,6 +136,12 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   simulate->add_option("--noise", spec.noiseCounts, "Sensor noise, counts (standard deviation)")
       ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  simulate
+      ->add_option("--format", options->format,
+                   "File to write: a flight data file, or a Tessik .dat (with its .cal "
+                   "beside it), an old CSV export or a pre-0.98 data file")
+      ->check(CLI::IsMember({"kdf", "tessik", "csv-old", "pre098"}))
       ->capture_default_str();
   simulate->add_flag("--truth", options->truth,
                      "Print what really happened (apogee, burn-out, events) as JSON");
