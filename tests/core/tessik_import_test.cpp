@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/imported_flight_kdf.h"
+#include "core/kdf_file.h"
+#include "core/tessik_import.h"
+#include "sim/legacy_flight_files.h"
+
+namespace kavro {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct GeneratedTessik {
+  sim::TessikFlightFiles files;
+  TessikCalTable table;
+};
+
+GeneratedTessik Generate(bool drogueValid = true) {
+  sim::FlightSpec spec;
+  spec.seed = 11;
+  GeneratedTessik flight{sim::GenerateTessikFlight(spec, drogueValid), {}};
+  flight.table.ReadCalText(flight.files.cal);
+  return flight;
+}
+
+TEST(TessikImport, RefusesAnyOtherSizeNamingTheBytesRead) {
+  for (size_t size : {size_t{0}, size_t{8195}, size_t{8197}}) {
+    RocketDB db;
+    db.DataLoaded = 1;
+    db.AppendAccHi(5);
+    TessikCalTable table;
+    Status status = ImportTessikFlight(Bytes(size, 0), db, table);
+    EXPECT_EQ(status.error, "I do not unnderstand a data file with " + std::to_string(size) +
+                                " bytes!\nI was expecting 8196 bytes.\n");
+    EXPECT_EQ(db.DataLoaded, 0);
+    EXPECT_TRUE(db.AccHi.empty());
+  }
+}
+
+TEST(TessikImport, TakesTheCalibrationFromTheImageAndTheTable) {
+  Bytes dat(kTessikFileSize, 0);
+  dat[13] = 190;
+  dat[16] = 40, dat[17] = 41, dat[18] = 41, dat[19] = 41;
+  dat[32] = 77, dat[33] = 188;
+  dat[32 + 2 * 4079] = 3, dat[33 + 2 * 4079] = 4;
+  TessikCalTable table;
+  table.ReadCalText("do/dg 8.5\nxducer 5100\n");
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(dat, db, table).ok());
+  EXPECT_EQ(db.DataLoaded, 1);
+  EXPECT_EQ(db.BaroPadCounts, 190);
+  EXPECT_EQ(db.PlusOneGCounts, 40.75f);
+  EXPECT_EQ(db.AccGain, 8.5f);
+  EXPECT_EQ(db.OneGCounts, 32.25f);
+  EXPECT_EQ(db.MinusOneGCounts, 23.75f);
+  EXPECT_EQ(db.SamplePeriod, 0.0625f);
+  EXPECT_EQ(table.PressureSensor, 0);
+  ASSERT_EQ(db.AccHi.size(), 4080u);
+  EXPECT_EQ(db.AccHi.front(), 77);
+  EXPECT_EQ(db.BaroHi.front(), 188);
+  EXPECT_EQ(db.AccHi.back(), 3);
+  EXPECT_EQ(db.BaroHi.back(), 4);
+  EXPECT_EQ(db.AccBaroLo, IntSeries(4080, 0));
+  EXPECT_EQ(db.State, IntSeries(4080, 0));
+  EXPECT_EQ(db.SampleCount, 4080);
+  EXPECT_EQ(Bytes(db.TessikImage.begin(), db.TessikImage.end()), dat);
+}
+
+TEST(TessikImport, AGeneratedFlightComesOutWhereTheGeneratorPutIt) {
+  GeneratedTessik flight = Generate();
+  const sim::TessikTruth& truth = flight.files.truth;
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, flight.table).ok());
+  EXPECT_EQ(db.InterpretProblem, "");
+  EXPECT_EQ(db.DrogueIndex, truth.drogueIndex);
+  EXPECT_EQ(db.ApogeeIndex, truth.drogueIndex);
+  EXPECT_EQ(db.MainIndex, truth.mainIndex);
+  // The drogue fires at the apogee the Tessik detects, a little after the
+  // real one.
+  EXPECT_NEAR(db.ApogeeIndex * 0.0625, truth.apogeeTimeS, 1.0);
+  EXPECT_NEAR(db.MaxBaroAltitude, truth.apogeeAltitudeFt, truth.apogeeAltitudeFt * 0.05);
+  EXPECT_NEAR(db.MaxBaroAltitudeTime, truth.apogeeTimeS, 1.0);
+  EXPECT_NEAR(db.MecoIndex * 0.0625, truth.burnoutTimeS, 0.25);
+  EXPECT_NEAR(db.MaxVelocity, truth.maxVelocityFtS, truth.maxVelocityFtS * 0.05);
+  EXPECT_NEAR(db.InertialApogeeTime, truth.apogeeTimeS, 1.5);
+  EXPECT_GT(db.DrogueDescentRate, 0);
+  EXPECT_GT(db.MainDescentRate, 0);
+  EXPECT_NEAR(db.LandingIndex * 0.0625, truth.landingTimeS, 6.0);
+  EXPECT_EQ(db.Acceleration.size(), db.BaroAltitude.size());
+  EXPECT_EQ(db.Acceleration.size(), db.InertialAltitude.size());
+}
+
+TEST(TessikImport, WithoutAValidDrogueEventTheApogeeIsTheMainEvent) {
+  GeneratedTessik flight = Generate(false);
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, flight.table).ok());
+  EXPECT_EQ(db.DrogueIndex, -16); // -1 s over the 0.0625 s period
+  EXPECT_EQ(db.MainIndex, flight.files.truth.mainIndex);
+  EXPECT_EQ(db.ApogeeIndex, db.MainIndex);
+  // The running maxima run on to the main event.
+  EXPECT_GT(db.MaxBaroAltitude, 0);
+  EXPECT_LE(db.InertialApogeeTime, flight.files.truth.mainTimeS);
+}
+
+TEST(TessikImport, OddImagesNeverReadOutsideTheirData) {
+  TessikCalTable table;
+  table.ReadCalText("do/dg 8\n");
+  Bytes endAtOnce(kTessikFileSize, 0);
+  endAtOnce[33] = kTessikEndMarker;
+  Bytes neverEnds(kTessikFileSize, 0x90);
+  Bytes padIsEnd(kTessikFileSize, 0);
+  padIsEnd[13] = kTessikEndMarker;
+  for (const Bytes& dat : {endAtOnce, neverEnds, padIsEnd}) {
+    RocketDB db;
+    ASSERT_TRUE(ImportTessikFlight(dat, db, table).ok());
+    EXPECT_LE(db.Acceleration.size(), 4084u);
+    EXPECT_EQ(db.SampleCount, 4080);
+  }
+}
+
+TEST(TessikImport, ACalibrationWithoutGainIsReportedNotDividedBy) {
+  GeneratedTessik flight = Generate();
+  TessikCalTable uncalibrated;
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, uncalibrated).ok());
+  EXPECT_NE(db.InterpretProblem, "");
+  EXPECT_TRUE(db.Velocity.empty());
+}
+
+TEST(TessikImport, ASavedFlightReopensToTheSameSamplesAndSaysWhatIsMissing) {
+  GeneratedTessik flight = Generate();
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, flight.table).ok());
+  EXPECT_EQ(KdfVersionFor(db), 2);
+  const Bytes saved = [&] {
+    StoreImportCalibration(db);
+    return SerializeKdf(db, 2);
+  }();
+  RocketDB again;
+  ASSERT_EQ(ParseKdf(saved, again).error, "");
+  EXPECT_EQ(again.AccHi, db.AccHi);
+  EXPECT_EQ(again.BaroHi, db.BaroHi);
+  EXPECT_EQ(again.AccBaroLo, db.AccBaroLo);
+  EXPECT_EQ(again.State, db.State);
+  again.Interpret();
+  EXPECT_EQ(again.InterpretProblem, "");
+  EXPECT_NE(again.InterpretNotice.find("Tessik"), std::string::npos);
+  EXPECT_EQ(again.SamplePeriod, 0.0625f);
+  EXPECT_EQ(again.BaroPadCounts, db.BaroPadCounts);
+  EXPECT_EQ(again.AccGain, db.AccGain); // 8.25 is a whole number of 128ths
+}
+
+} // namespace
+} // namespace kavro
