@@ -9,7 +9,8 @@ namespace {
 // Truncates toward zero; NaN and values a signed 32-bit integer cannot hold
 // are taken as 0.
 int32_t TruncatedSample(float value) {
-  if (!(value > -2147483649.0f && value < 2147483648.0f))
+  const double wide = value;
+  if (!(wide > -2147483649.0 && wide < 2147483648.0))
     return 0;
   return static_cast<int32_t>(value);
 }
