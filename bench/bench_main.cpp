@@ -22,6 +22,7 @@ const std::map<std::string, Target> kTargets{
     {"Interpret", {"time per sample", 60.0, "ns"}},
     {"RawCsv", {"time per flight", 10.0, "ms"}},
     {"InterpretedCsv", {"time per flight", 10.0, "ms"}},
+    {"RunMotorAnalysis", {"time per flight", 2.0, "ms"}},
 };
 
 class CollectingReporter : public benchmark::ConsoleReporter {
