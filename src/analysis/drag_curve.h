@@ -10,7 +10,8 @@ namespace kavro {
 float AirDensityRatio(float heightM);
 
 // Speed of sound in m/s at a height in metres above a pad at the launch
-// temperature (degrees Fahrenheit), the air cooling 3.5 F per 1000 ft.
+// temperature (degrees Fahrenheit), the air cooling 3.5 F for every 303 units
+// of 0.3048 x the height (about 994 m).
 float SpeedOfSound(float launchTemperatureF, float heightM);
 
 // Fills DragCoefficient and MachNumber with one entry per sample from

@@ -144,7 +144,7 @@ TEST(MotorClassTable, ThresholdsBelongToTheClassBelow) {
 
 TEST(Atmosphere, SpeedOfSoundAndDensityRatio) {
   EXPECT_NEAR(SpeedOfSound(59, 0), 340.9086, 1e-3);
-  // 303 m up (1000 ft of 0.3048 m each, as the method counts) is 3.5 F cooler.
+  // 303 / 0.3048 m up, the method's step for 3.5 F of cooling.
   EXPECT_NEAR(SpeedOfSound(62.5f, 303 / 0.3048f), 340.9086, 1e-3);
   EXPECT_FLOAT_EQ(AirDensityRatio(0), 1.0f);
   EXPECT_NEAR(AirDensityRatio(8000), std::exp(-1.0), 1e-6);
