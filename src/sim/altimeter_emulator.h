@@ -1,0 +1,123 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/rocket_db.h"
+#include "core/status.h"
+
+namespace kavro::sim {
+
+// What a download serves: the identity words, the configuration image and
+// 16384 packed four-byte records.
+struct FlightImage {
+  uint16_t hardwareType = 2;
+  uint16_t firmwareMajor = 1;
+  uint16_t firmwareMinor = 7;
+  uint16_t sensorCode = 0x21; // accelerometer type x 16 + baro type
+  std::array<uint8_t, RocketDB::kConfigSize> config{};
+  std::vector<uint8_t> records;
+};
+
+// Packs a record's raw samples as the altimeter stores them; samples beyond
+// the record's end are erased memory (0xFF).
+FlightImage PackFlight(const RocketDB& db);
+
+// Ways for the emulated altimeter to misbehave; -1 switches a fault off.
+struct EmulatorFaults {
+  int corruptEchoAddress = -1;  // a write here is echoed with a wrong address
+  int disagreeReadAddress = -1; // a read here gives two different copies
+  long stallAfterBytes = -1;    // nothing more is sent after this many bytes
+  int hangUpAfterRecords = -1;  // the line is closed after this many download records
+};
+
+struct EmulatorOptions {
+  std::string linkPath; // a symbolic link to the pseudo-terminal; none when empty
+  FlightImage flight;
+  bool pace = false; // 3840 bytes a second, as the real line carries them
+  int noiseBeforeX = 0;
+  EmulatorFaults faults;
+  std::array<uint8_t, 3> pyroReply = {0x40, 0x04, 0x00};
+  std::string firstVersionLine = "VORN2 flight computer";
+  std::string buildDate = "Dec 12 2026";
+  uint16_t sensorBaro = 943;
+  uint16_t sensorAcc = 500;
+};
+
+// The altimeter's side of the serial protocol on a pseudo-terminal: it
+// answers the program's commands from its settings memory and flight image,
+// and logs every byte it receives.
+class AltimeterEmulator {
+public:
+  static constexpr int kBytesPerSecond = 3840;
+
+  explicit AltimeterEmulator(EmulatorOptions options);
+  ~AltimeterEmulator();
+  AltimeterEmulator(const AltimeterEmulator&) = delete;
+  AltimeterEmulator& operator=(const AltimeterEmulator&) = delete;
+
+  // Opens the pseudo-terminal, links it and starts answering.
+  Status Start();
+  // Stops answering and closes the line (the far side sees a hang-up).
+  void Stop();
+
+  // The path to connect to: the link when there is one, else the device.
+  std::string PortPath() const;
+  const std::string& DevicePath() const { return devicePath_; }
+
+  std::vector<uint8_t> Received() const;
+  uint64_t ReceivedCount() const { return receivedCount_.load(); }
+  uint64_t SentCount() const { return sentCount_.load(); }
+  bool HungUp() const { return hungUp_.load(); }
+  // The records sent by the download in progress or the last one.
+  int RecordsSent() const { return recordsSent_.load(); }
+
+  std::array<uint8_t, 256> Memory() const;
+  void SetMemory(uint8_t address, uint8_t value);
+
+private:
+  void Run();
+  void Handle(uint8_t byte);
+  bool SendBytes(const uint8_t* bytes, size_t count);
+  bool SendBytes(const std::vector<uint8_t>& bytes) {
+    return SendBytes(bytes.data(), bytes.size());
+  }
+  bool SendByte(uint8_t byte) { return SendBytes(&byte, 1); }
+  bool WaitForStop(int milliseconds);
+  void ServeDownload();
+  void ServeVersion();
+  void StreamSensors();
+  void HangUp();
+  int QueuedForFarSide() const;
+
+  EmulatorOptions options_;
+  int master_ = -1;
+  int slave_ = -1;
+  int stopFd_ = -1;
+  std::string devicePath_;
+  std::thread thread_;
+  std::atomic<bool> hungUp_{false};
+  std::atomic<uint64_t> receivedCount_{0};
+  std::atomic<uint64_t> sentCount_{0};
+  std::atomic<int> recordsSent_{0};
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> received_;
+  std::array<uint8_t, 256> memory_;
+
+  // Command parser state.
+  enum class Mode { Command, WriteAddress, WriteValue, WriteAnswer, ReadAddress, CloseDigit };
+  Mode mode_ = Mode::Command;
+  uint8_t address_ = 0;
+  uint8_t previousValue_ = 0;
+  bool streaming_ = false;
+  // Pacing: when the current paced run of bytes started.
+  int64_t pacedStartNs_ = 0;
+  uint64_t pacedBytes_ = 0;
+};
+
+} // namespace kavro::sim
