@@ -20,6 +20,8 @@ int Run(int argc, char** argv) {
   AddExportCommand(app, exitCode);
   AddConvertCommand(app, exitCode);
   AddSimulateCommand(app, exitCode);
+  AddDownloadCommand(app, exitCode);
+  AddAltimeterCommand(app, exitCode);
   AddMotorCommand(app, exitCode);
   try {
     app.parse(argc, argv);

@@ -43,6 +43,8 @@ public:
   // The download ended early; the flight record was not touched.
   virtual void DownloadFailed(const std::string& /*why*/) {}
 
+  // A settings-memory write's echo was answered "Y" (matched) or "N".
+  virtual void MemoryWriteAnswered(uint8_t /*address*/, bool /*matched*/) {}
   virtual void ProfileRead(int32_t /*profileNumber*/, const Profile& /*profile*/) {}
   virtual void TelemetryChannelRead(int32_t /*channel*/) {}
   virtual void LatchTimesRead(const std::array<float, 4>& /*seconds*/) {}

@@ -145,6 +145,7 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
     if (LinkState == 70) {
       // The channel's echo is taken without comparing it.
       Send('Y');
+      listener_.MemoryWriteAnswered(MemAddress, true);
       ++MemAddress;
       SendClosingCommandLocked(1);
       break;
@@ -152,6 +153,7 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
     const int32_t quantity = writeQuantities_[static_cast<size_t>(transferIndex_)];
     const bool matches = echoedAddress_ == MemAddress && echoedValue_ == quantity;
     Send(matches ? 'Y' : 'N');
+    listener_.MemoryWriteAnswered(MemAddress, matches);
     ++MemAddress;
     ++transferIndex_;
     if (LinkState == 40 && transferIndex_ == transferCount_)

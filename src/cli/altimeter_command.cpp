@@ -1,0 +1,341 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include "cli/commands.h"
+#include "cli/kavro_cli.h"
+#include "cli/link_session.h"
+#include "link/altimeter_texts.h"
+#include "link/profile_codec.h"
+
+namespace kavro::cli {
+namespace {
+
+constexpr const char* kModeNames[] = {"Launch", "MECO", "Apogee", "Altitude DN", "Altitude UP"};
+
+struct AltimeterOptions {
+  std::string port;
+  int timeoutSeconds = 10;
+  std::string trace;
+  bool yes = false;
+  int count = 10;
+  int profileNumber = 1;
+  Profile1Fields profile1;
+  Profile2Fields profile2;
+  std::string rate = "200";
+  std::string apogeeMode = "Apogee";
+  std::string mainMode = "Altitude DN";
+  int channel = 0;
+  std::vector<double> latchTimes;
+  std::string fireChannel;
+};
+
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n')
+      c = ' ';
+  return text;
+}
+
+std::string RateText(int32_t rate) {
+  int index = SampleRateIndex(rate);
+  if (index < 0)
+    return fmt::format("{} Samples/Second (not a rate the altimeter offers)", rate);
+  return fmt::format("{} Samples/Second {}", rate, kRecordingTimeTexts[static_cast<size_t>(index)]);
+}
+
+std::string ModeText(int32_t mode) {
+  return mode >= 0 && mode < 5 ? kModeNames[mode] : fmt::format("trigger {}", mode);
+}
+
+std::string ChannelText(int32_t mode, float delay, int32_t altitude) {
+  std::string text =
+      fmt::format("will fire {} seconds after {}", RealToText(delay), ModeText(mode));
+  if (mode == kAltitudeDown || mode == kAltitudeUp)
+    text += fmt::sprintf(" %i feet", altitude);
+  return text;
+}
+
+void PrintProfile(int number, const Profile& p) {
+  if (number == 1) {
+    std::cout << "Profile 1  (DIP SW 1 ON)\n"
+              << "Sampling Rate: " << RateText(p.SampleRate) << "\n"
+              << fmt::sprintf("Main altitude: %i feet\n", p.MainAltitude);
+    return;
+  }
+  std::cout << "Profile 2  (DIP SW 1 OFF)\n"
+            << "Recording Rate: " << RateText(p.SampleRate) << "\n"
+            << "Channel 1 - (Apogee): "
+            << ChannelText(p.ApogeeMode, p.ApogeeDelay, p.ApogeeAltitude) << "\n"
+            << "Channel 2 - (Main): " << ChannelText(p.MainMode, p.MainDelay, p.MainAltitude)
+            << "\n";
+}
+
+int ModeIndex(const std::string& name) {
+  for (int i = 0; i < 5; ++i)
+    if (name == kModeNames[i] || name == std::to_string(i))
+      return i;
+  return -1;
+}
+
+bool Confirm(const std::string& caption) {
+  std::fprintf(stderr, "%s: Are you sure?? [y/N] ", caption.c_str());
+  std::string answer;
+  std::getline(std::cin, answer);
+  return answer == "y" || answer == "Y" || answer == "yes";
+}
+
+Status Refused() {
+  return Status::Fail(OneLine(TVORN2::kRefusalText));
+}
+
+// Waits for the write transaction's answers and the prompt after it.
+Status FinishWrite(LinkSession& session, int32_t answers, const std::string& what) {
+  Status status = session.WaitUntil(
+      [answers](const LinkEvents& e) { return e.writesAnswered >= answers; }, what);
+  if (status.ok())
+    status = session.WaitReady("the prompt after " + what);
+  if (!status.ok())
+    return status;
+  std::vector<uint8_t> refused;
+  session.WithEvents([&](LinkEvents& e) { refused = e.refusedAddresses; });
+  if (refused.empty())
+    return Status::Ok();
+  std::string addresses;
+  for (uint8_t address : refused)
+    addresses += fmt::format("{}0x{:02X}", addresses.empty() ? "" : ", ", address);
+  return Status::Fail(
+      fmt::format("the altimeter's echo did not match at {} (answered N)", addresses));
+}
+
+Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
+                 LinkSession& session) {
+  TVORN2& engine = session.engine();
+  if (action == "version") {
+    if (!engine.RequestVersion())
+      return Refused();
+    Status status =
+        session.WaitUntil([](const LinkEvents& e) { return e.versionStored; }, "the version reply");
+    if (status.ok())
+      std::cout << VersionInfoText(db);
+    return status;
+  }
+  if (action == "pyro") {
+    if (!engine.RequestPyroStatus())
+      return Refused();
+    Status status =
+        session.WaitUntil([](const LinkEvents& e) { return e.pyroStored; }, "the pyro status");
+    if (!status.ok())
+      return status;
+    PyroStatusTexts texts = DecodePyroStatus(db.PyroStatusA, db.PyroStatusB);
+    std::cout << "Apogee Pyro: " << texts.apogeePyro << "\nMain Pyro: " << texts.mainPyro
+              << "\nSwitch 2: " << texts.switch2 << "\nSwitch 1: " << texts.switch1 << "\n";
+    return status;
+  }
+  if (action == "chirp" || action == "fire") {
+    char command = 'z';
+    if (action == "fire")
+      command = o.fireChannel == "apogee" ? '1' : '2';
+    if (!engine.SendCommandByte(command))
+      return Refused();
+    Status status = session.WaitReady("the prompt after the command");
+    if (status.ok())
+      std::cout << (action == "chirp" ? "Chirp sent\n" : "Fire " + o.fireChannel + " sent\n");
+    return status;
+  }
+  if (action == "sensors") {
+    if (!engine.BeginSensorStream())
+      return Refused();
+    const size_t count = static_cast<size_t>(o.count);
+    Status status = session.WaitUntil(
+        [count](const LinkEvents& e) { return e.acc.size() >= count && e.baro.size() >= count; },
+        "sensor frames");
+    engine.StopSensorStream();
+    if (status.ok())
+      status = session.WaitReady("the prompt after the sensor stream");
+    session.WithEvents([&](LinkEvents& e) {
+      for (size_t i = 0; i < std::min(count, std::min(e.acc.size(), e.baro.size())); ++i) {
+        const BaroReading& b = e.baro[i];
+        std::cout << fmt::sprintf("Baro Raw A/D Value: %u  Pressure (kPa): %.3f  Pressure PSI: "
+                                  "%.3f  Altitude (ISA): %.0f  Accelerometer Raw A/D Value: %d\n",
+                                  b.raw, b.pressureKpa, b.pressurePsi, b.altitudeFeet, e.acc[i]);
+      }
+    });
+    return status;
+  }
+  if (action == "profile-read") {
+    if (!engine.ReadProfile(o.profileNumber))
+      return Refused();
+    Status status =
+        session.WaitUntil([](const LinkEvents& e) { return e.profileRead; }, "the profile");
+    if (status.ok())
+      PrintProfile(o.profileNumber, engine.GetProfileIn());
+    return status;
+  }
+  if (action == "profile-write") {
+    const int rateIndex = SampleRateIndex(LeadingInteger(o.rate));
+    const int apogeeMode = ModeIndex(o.apogeeMode);
+    const int mainMode = ModeIndex(o.mainMode);
+    if (rateIndex < 0 || apogeeMode < 0 || mainMode < 0)
+      return Status::Fail("bad field: --rate takes 200, 100, 50, 20 or 10 and the modes take "
+                          "Launch, MECO, Apogee, \"Altitude DN\" or \"Altitude UP\"");
+    Profile profile;
+    if (o.profileNumber == 1) {
+      o.profile1.rateIndex = rateIndex;
+      profile = ProfileFromFields(o.profile1);
+    } else {
+      o.profile2.rateIndex = rateIndex;
+      o.profile2.apogeeMode = apogeeMode;
+      o.profile2.mainMode = mainMode;
+      profile = ProfileFromFields(o.profile2);
+    }
+    if (!engine.WriteProfile(o.profileNumber, profile))
+      return Refused();
+    Status status = FinishWrite(session, kProfileBytes, "the profile write");
+    if (status.ok())
+      std::cout << "Profile " << o.profileNumber << " written\n";
+    return status;
+  }
+  if (action == "telemetry-read") {
+    if (engine.ReadTelemetryChannel() != 0)
+      return Refused();
+    Status status = session.WaitReady("the telemetry channel");
+    bool read = false;
+    session.WithEvents([&](LinkEvents& e) {
+      read = e.channelRead;
+      if (read)
+        std::cout << "Telemetry channel: " << e.channel << "\n";
+    });
+    if (status.ok() && !read)
+      return Status::Fail("the two copies of the telemetry channel disagreed");
+    return status;
+  }
+  if (action == "telemetry-write") {
+    if (o.channel < 0 || o.channel > 6)
+      return Status::Fail(OneLine(
+          fmt::format("Telemetry channel {} in invalid.\nIt must be from 0 to 6.", o.channel)));
+    if (engine.WriteTelemetryChannel(o.channel) != 0)
+      return Refused();
+    Status status = FinishWrite(session, 1, "the telemetry channel write");
+    if (status.ok())
+      std::cout << "Telemetry channel " << o.channel << " written\n";
+    return status;
+  }
+  if (action == "latch-read") {
+    if (engine.ReadLatchTimes() != 0)
+      return Refused();
+    Status status = session.WaitReady("the latch times");
+    bool read = false;
+    std::array<float, 4> t{};
+    session.WithEvents([&](LinkEvents& e) {
+      read = e.latchRead;
+      t = e.latchTimes;
+    });
+    if (!status.ok())
+      return status;
+    if (!read)
+      return Status::Fail("the two copies of the last latch-time byte disagreed");
+    std::cout << fmt::sprintf("Profile 1 Channel 1 Latch Time: %.2f seconds\n"
+                              "Profile 1 Channel 2 Latch Time: %.2f seconds\n"
+                              "Profile 2 Channel 1 Latch Time: %.2f seconds\n"
+                              "Profile 2 Channel 2 Latch Time: %.2f seconds\n",
+                              t[0], t[1], t[2], t[3]);
+    return status;
+  }
+  if (action == "latch-write") {
+    std::array<float, 4> t{};
+    for (size_t i = 0; i < 4; ++i)
+      t[i] = static_cast<float>(o.latchTimes.at(i));
+    if (engine.WriteLatchTimes(t) != 0)
+      return Refused();
+    Status status = FinishWrite(session, 8, "the latch-time write");
+    if (status.ok())
+      std::cout << "Latch times written\n";
+    return status;
+  }
+  return Status::Fail("unknown action " + action);
+}
+
+int RunAltimeter(const std::string& action, AltimeterOptions& options) {
+  if (action == "fire" && !options.yes) {
+    const std::string caption =
+        options.fireChannel == "apogee" ? "Fire Apogee Boomer" : "Fire Main Boomer";
+    if (!isatty(STDIN_FILENO))
+      return Report(Status::Fail("firing needs --yes when the input is not a terminal"), kBadInput);
+    if (!Confirm(caption))
+      return Report(Status::Fail("not fired"), kFailed);
+  }
+  RocketDB db;
+  LinkSession session(db, std::chrono::seconds(options.timeoutSeconds), options.trace);
+  Status status = session.Connect(options.port);
+  if (status.ok())
+    status = RunAction(action, options, db, session);
+  Status traced = session.Finish();
+  if (!status.ok())
+    return Report(status, kFailed);
+  if (!traced.ok())
+    return Report(traced, kFailed);
+  return kSuccess;
+}
+
+} // namespace
+
+void AddAltimeterCommand(CLI::App& app, int& exitCode) {
+  auto o = std::make_shared<AltimeterOptions>();
+  CLI::App* altimeter = app.add_subcommand("altimeter", "Talk to the altimeter");
+  AddLinkOptions(*altimeter, o->port, o->timeoutSeconds, o->trace);
+  altimeter->require_subcommand(1);
+  auto add = [&](const char* name, const char* description) {
+    CLI::App* action = altimeter->add_subcommand(name, description);
+    action->callback([o, name, &exitCode] { exitCode = RunAltimeter(name, *o); });
+    return action;
+  };
+  add("version", "Show the hardware, firmware and sensor versions");
+  add("pyro", "Show the pyro continuity and switch status");
+  add("chirp", "Make the altimeter chirp");
+  add("sensors", "Show live sensor frames")
+      ->add_option("--count", o->count, "Frames to show")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  add("profile-read", "Read a flight profile")
+      ->add_option("profile", o->profileNumber, "1 or 2")
+      ->required()
+      ->check(CLI::IsMember({1, 2}));
+  CLI::App* write = add("profile-write", "Write a flight profile from the configuration fields");
+  write->add_option("profile", o->profileNumber, "1 or 2")
+      ->required()
+      ->check(CLI::IsMember({1, 2}));
+  write->add_option("--rate", o->rate, "Samples per second: 200, 100, 50, 20 or 10")
+      ->capture_default_str();
+  write->add_option("--main-altitude", o->profile1.mainAltitude, "Main altitude, feet")
+      ->capture_default_str()
+      ->each([o](const std::string& v) { o->profile2.mainAltitude = v; });
+  write->add_option("--apogee-delay", o->profile2.apogeeDelay, "Channel 1 delay, seconds")
+      ->capture_default_str();
+  write->add_option("--apogee-mode", o->apogeeMode, "Channel 1 trigger")->capture_default_str();
+  write->add_option("--apogee-altitude", o->profile2.apogeeAltitude, "Channel 1 altitude, feet")
+      ->capture_default_str();
+  write->add_option("--main-delay", o->profile2.mainDelay, "Channel 2 delay, seconds")
+      ->capture_default_str();
+  write->add_option("--main-mode", o->mainMode, "Channel 2 trigger")->capture_default_str();
+  add("telemetry-read", "Read the telemetry channel");
+  add("telemetry-write", "Write the telemetry channel")
+      ->add_option("channel", o->channel, "0 to 6")
+      ->required();
+  add("latch-read", "Read the four pyro latch times");
+  add("latch-write", "Write the four pyro latch times")
+      ->add_option("seconds", o->latchTimes, "P1C1 P1C2 P2C1 P2C2, seconds")
+      ->required()
+      ->expected(4);
+  CLI::App* fire = add("fire", "Fire a pyro channel");
+  fire->add_option("channel", o->fireChannel, "apogee or main")
+      ->required()
+      ->check(CLI::IsMember({"apogee", "main"}));
+  fire->add_flag("--yes", o->yes, "Fire without asking");
+}
+
+} // namespace kavro::cli

@@ -1,0 +1,90 @@
+// vorn-sim: the altimeter emulator as a program of its own, for trying the
+// program and the kavro tool without an altimeter.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <stdexcept>
+#include <string>
+
+#include "core/file_io.h"
+#include "core/kdf_file.h"
+#include "sim/altimeter_emulator.h"
+#include "sim/flight_generator.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vorn-sim: %s\n", message.c_str());
+  return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"vorn-sim: an emulated VORN altimeter on a pseudo-terminal", "vorn-sim"};
+  kavro::sim::EmulatorOptions options;
+  std::string flightPath;
+  std::string logPath;
+  uint64_t seed = 1;
+  app.add_option("--link", options.linkPath, "Path of the link to the pseudo-terminal")->required();
+  app.add_option("--flight", flightPath, ".kdf flight the download serves (default: generated)");
+  app.add_option("--seed", seed, "Seed of the generated flight")->capture_default_str();
+  app.add_flag("--pace", options.pace, "Send at the line's 3840 bytes per second");
+  app.add_option("--noise", options.noiseBeforeX, "Noise bytes before the download header")
+      ->check(CLI::Range(0, 100000));
+  app.add_option("--corrupt-echo", options.faults.corruptEchoAddress,
+                 "Echo writes to this settings address with a wrong address")
+      ->check(CLI::Range(0, 255));
+  app.add_option("--disagree", options.faults.disagreeReadAddress,
+                 "Give two different copies when this settings address is read")
+      ->check(CLI::Range(0, 255));
+  app.add_option("--stall-after", options.faults.stallAfterBytes,
+                 "Send nothing more after this many bytes")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--hang-up-after", options.faults.hangUpAfterRecords,
+                 "Close the line after this many download records")
+      ->check(CLI::Range(0, kavro::RocketDB::kMaxSampleCount));
+  app.add_option("--log", logPath, "Write every byte received to this file at exit");
+  CLI11_PARSE(app, argc, argv);
+
+  kavro::RocketDB db;
+  if (!flightPath.empty()) {
+    kavro::KdfLoadResult loaded = kavro::LoadKdfFile(flightPath, db);
+    if (!loaded.error.empty())
+      return Fail(loaded.error);
+    if (!loaded.accepted)
+      return Fail(flightPath + ": not a flight data file");
+  } else {
+    kavro::sim::FlightSpec spec;
+    spec.seed = seed;
+    spec.fileVersion = 0;
+    kavro::sim::GenerateFlight(spec, db);
+  }
+  options.flight = kavro::sim::PackFlight(db);
+
+  // The emulator's threads inherit the blocked signals; main waits for them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  kavro::sim::AltimeterEmulator emulator(options);
+  kavro::Status started = emulator.Start();
+  if (!started.ok())
+    return Fail(started.error);
+  std::fprintf(stderr, "vorn-sim: altimeter on %s (%s)\n", emulator.PortPath().c_str(),
+               emulator.DevicePath().c_str());
+  int received = 0;
+  sigwait(&signals, &received);
+  emulator.Stop();
+  if (!logPath.empty()) {
+    std::vector<uint8_t> bytes = emulator.Received();
+    kavro::Status written = kavro::WriteFileAtomically(logPath, bytes);
+    if (!written.ok())
+      return Fail(written.error);
+  }
+  return 0;
+}
