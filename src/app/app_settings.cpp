@@ -1,0 +1,137 @@
+#include "app/app_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace kavro {
+
+namespace {
+
+constexpr int kButtonFaceIndex = 15;
+
+QString KeyPath(const char* key) {
+  return QStringLiteral("Settings/") + QLatin1String(key);
+}
+
+QString MotorColumnKey(int column) {
+  return QStringLiteral("Settings/MotorsCol%1").arg(column);
+}
+
+int32_t ReadInteger(QSettings& file, const QString& key, int32_t fallback) {
+  const QVariant value = file.value(key);
+  // A value with a comma comes back as a list: not a number either.
+  if (!value.isValid() || value.typeId() != QMetaType::QString)
+    return fallback;
+  return ParseSettingsInteger(value.toString(), fallback);
+}
+
+} // namespace
+
+SettingsLocation DefaultSettingsLocation() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                       QStringLiteral(".INI");
+  if (QFileInfo(folder).isWritable())
+    return {QDir(folder).filePath(name), true};
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return {QDir(config).filePath(name), false};
+}
+
+int32_t ParseSettingsInteger(const QString& text, int32_t fallback) {
+  const QString trimmed = text.trimmed();
+  QString digits = trimmed;
+  int base = 10;
+  bool negative = false;
+  if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+    negative = digits.startsWith(QLatin1Char('-'));
+    digits.remove(0, 1);
+  }
+  if (digits.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
+    base = 16;
+    digits.remove(0, 2);
+  } else if (digits.startsWith(QLatin1Char('$'))) {
+    base = 16;
+    digits.remove(0, 1);
+  }
+  if (digits.isEmpty() || digits.startsWith(QLatin1Char('-')) ||
+      digits.startsWith(QLatin1Char('+')))
+    return fallback;
+  bool ok = false;
+  const qulonglong magnitude = digits.toULongLong(&ok, base);
+  if (!ok)
+    return fallback;
+  if (base == 16) {
+    if (magnitude > 0xFFFFFFFFull)
+      return fallback;
+    const auto bits = static_cast<uint32_t>(magnitude);
+    return static_cast<int32_t>(negative ? 0u - bits : bits);
+  }
+  const long long value =
+      negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  if (magnitude > 0x80000000ull || value > INT32_MAX || value < INT32_MIN)
+    return fallback;
+  return static_cast<int32_t>(value);
+}
+
+AppSettings ReadSettings(const QString& path) {
+  AppSettings settings;
+  QSettings file(path, QSettings::IniFormat);
+  const QVariant port = file.value(KeyPath("COMPort"));
+  if (port.isValid() && port.typeId() == QMetaType::QString)
+    settings.ComPort = port.toString();
+  for (int column = 0; column < AppSettings::kMotorColumnCount; ++column)
+    settings.MotorsCol[column] =
+        ReadInteger(file, MotorColumnKey(column), settings.MotorsCol[column]);
+  settings.ChartBackgroundColor =
+      ReadInteger(file, KeyPath("ChartBackgroundColor"), settings.ChartBackgroundColor);
+  settings.ChartCrossHairColor =
+      ReadInteger(file, KeyPath("ChartCrossHairColor"), settings.ChartCrossHairColor);
+  settings.OnPadIsZeroG = ReadInteger(file, KeyPath("OnPadIsZeroG"), 1) != 0;
+  settings.PeekPoke = ReadInteger(file, KeyPath("PeekPoke"), 0) != 0;
+  return settings;
+}
+
+QString WriteSettings(const QString& path, const AppSettings& settings) {
+  // QSettings would quietly give up on a folder that does not exist yet.
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSettings file(path, QSettings::IniFormat);
+  file.setValue(KeyPath("COMPort"), settings.ComPort);
+  for (int column = 0; column < AppSettings::kMotorColumnCount; ++column)
+    file.setValue(MotorColumnKey(column), settings.MotorsCol[column]);
+  file.setValue(KeyPath("ChartBackgroundColor"), settings.ChartBackgroundColor);
+  file.setValue(KeyPath("ChartCrossHairColor"), settings.ChartCrossHairColor);
+  file.setValue(KeyPath("OnPadIsZeroG"), settings.OnPadIsZeroG ? 1 : 0);
+  file.sync();
+  switch (file.status()) {
+  case QSettings::NoError:
+    return {};
+  case QSettings::AccessError:
+    return QStringLiteral("%1: cannot be written").arg(path);
+  case QSettings::FormatError:
+    return QStringLiteral("%1: not a settings file").arg(path);
+  }
+  return {};
+}
+
+QColor ColourFromSetting(int32_t value, const QPalette& palette) {
+  const auto bits = static_cast<uint32_t>(value);
+  if ((bits >> 24) == 0xFF) {
+    if ((bits & 0xFF) == kButtonFaceIndex)
+      return palette.color(QPalette::Button);
+    return palette.color(QPalette::Window);
+  }
+  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
+                static_cast<int>((bits >> 16) & 0xFF));
+}
+
+int32_t SettingFromColour(const QColor& colour) {
+  const uint32_t bits = static_cast<uint32_t>(colour.red()) |
+                        (static_cast<uint32_t>(colour.green()) << 8) |
+                        (static_cast<uint32_t>(colour.blue()) << 16);
+  return static_cast<int32_t>(bits);
+}
+
+} // namespace kavro

@@ -1,0 +1,21 @@
+#include "app/app_texts.h"
+
+namespace kavro {
+
+QString CaptionFileName(const QString& path) {
+  // Names typed the Windows way keep their backslashes on this platform.
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf('/'));
+  return path.mid(cut + 1).left(kCaptionNameLimit);
+}
+
+QString CaptionForFile(const QString& path) {
+  return QLatin1String(kMainCaption) + QLatin1String(kCaptionSeparator) + CaptionFileName(path);
+}
+
+QString SaveChangesText(const QString& currentFileName) {
+  if (currentFileName.isEmpty())
+    return QLatin1String(kSaveUnnamedText);
+  return QStringLiteral("Save changes to ") + currentFileName + QLatin1Char('?');
+}
+
+} // namespace kavro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace kavro {
+
+// Texts the main window shows, as the user sees them.
+inline constexpr const char* kApplicationTitle = "Kavro Data Analyzer";
+inline constexpr const char* kMainCaption = "Kavro Aerospace VORN Data Analyzer";
+inline constexpr const char* kCaptionSeparator = " - ";
+inline constexpr int kCaptionNameLimit = 99;
+
+inline constexpr const char* kKdfFilter = "Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*";
+inline constexpr const char* kCsvFilter =
+    "Comma Separated Values (*.csv)|*.csv|Text files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+inline constexpr const char* kNoDataText = "There is no data file loaded";
+inline constexpr const char* kNoDataCaption = "No Data Loaded";
+inline constexpr const char* kBadFormatText =
+    "This file is not in the proper format.\nPerhaps you meant to Flight->Import->pre 0.98 Data "
+    "File??";
+inline constexpr const char* kBadFormatCaption = "Bad File Format";
+inline constexpr const char* kSaveChangesCaption = "Save Changes";
+inline constexpr const char* kSaveUnnamedText = "Save all changes to unnamed file?";
+
+// The file name shown in the caption: the part of the path after its last
+// "\" or "/", at most 99 characters.
+QString CaptionFileName(const QString& path);
+// "Kavro Aerospace VORN Data Analyzer - NAME".
+QString CaptionForFile(const QString& path);
+QString SaveChangesText(const QString& currentFileName);
+
+} // namespace kavro

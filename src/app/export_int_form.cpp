@@ -1,0 +1,197 @@
+#include "app/export_int_form.h"
+
+#include <charconv>
+
+#include <fmt/printf.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/app_texts.h"
+#include "app/user_dialogs.h"
+
+namespace kavro {
+
+namespace {
+
+struct ColumnChoice {
+  const char* caption;
+  std::vector<const char*> units;
+};
+
+const ColumnChoice kColumns[InterpretedExportOptions::ColumnCount] = {
+    {"MET", {"Seconds", "Index #"}},
+    {"Acceleration", {"Gs", "ft/sec^2", "m/sec^2"}},
+    {"Velocity", {"ft/sec", "m/sec"}},
+    {"Integrated Altitude", {"Feet", "Meters"}},
+    {"Barmometric Altitude", {"Feet", "Meters"}},
+};
+
+const char* const kDelimiterItems[] = {"Comma", "Space", "Tab"};
+
+QButtonGroup* AddRadioItems(QWidget* box, QBoxLayout* layout,
+                            const std::vector<const char*>& items) {
+  auto* group = new QButtonGroup(box);
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto* button = new QRadioButton(QString::fromLatin1(items[i]), box);
+    group->addButton(button, static_cast<int>(i));
+    layout->addWidget(button);
+  }
+  group->button(0)->setChecked(true);
+  return group;
+}
+
+} // namespace
+
+TExportIntForm::TExportIntForm(AppContext& context, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), context_(context), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("ExportIntForm"));
+  setWindowTitle(QStringLiteral("Export Interpreted Data"));
+
+  auto* heading = new QLabel(QStringLiteral("Export Interpreted Data"), this);
+  QFont headingFont = heading->font();
+  headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+
+  auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
+  auto* grid = new QGridLayout(columns);
+  grid->setHorizontalSpacing(18);
+  for (int column = 0; column < InterpretedExportOptions::ColumnCount; ++column) {
+    CheckBoxes[column] = new QCheckBox(QString::fromLatin1(kColumns[column].caption), columns);
+    CheckBoxes[column]->setChecked(true);
+    grid->addWidget(CheckBoxes[column], column, 0);
+    auto* units = new QWidget(columns);
+    auto* row = new QHBoxLayout(units);
+    row->setContentsMargins(0, 0, 0, 0);
+    RadioGroups[column] = AddRadioItems(units, row, kColumns[column].units);
+    row->addStretch();
+    grid->addWidget(units, column, 1);
+    connect(CheckBoxes[column], &QCheckBox::toggled, this,
+            [this, column](bool checked) { options_.columns[column] = checked; });
+    connect(RadioGroups[column], &QButtonGroup::idClicked, this,
+            [this, column](int id) { options_.units[column] = id; });
+  }
+
+  auto* delimiter = new QGroupBox(QStringLiteral("Delimiter"), this);
+  auto* delimiterRow = new QHBoxLayout(delimiter);
+  RadioGroups[5] = AddRadioItems(delimiter, delimiterRow,
+                                 {kDelimiterItems[0], kDelimiterItems[1], kDelimiterItems[2]});
+  delimiterRow->addStretch();
+  connect(RadioGroups[5], &QButtonGroup::idClicked, this, &TExportIntForm::RadioGroup6Click);
+
+  auto* times = new QGroupBox(QStringLiteral("Time window"), this);
+  auto* timeRow = new QGridLayout(times);
+  Edit1 = new QLineEdit(QStringLiteral("0"), times);
+  Edit1->setMaxLength(7);
+  Edit2 = new QLineEdit(times);
+  timeRow->addWidget(new QLabel(QStringLiteral("Start at time"), times), 0, 0);
+  timeRow->addWidget(Edit1, 0, 1);
+  timeRow->addWidget(new QLabel(QStringLiteral("End at time"), times), 1, 0);
+  timeRow->addWidget(Edit2, 1, 1);
+  timeRow->addWidget(new QLabel(QStringLiteral("s"), times), 0, 2);
+  timeRow->addWidget(new QLabel(QStringLiteral("s"), times), 1, 2);
+  connect(Edit1, &QLineEdit::textChanged, this, &TExportIntForm::Edit1Change);
+  connect(Edit2, &QLineEdit::textChanged, this, &TExportIntForm::Edit2Change);
+
+  Button1 = new QPushButton(QStringLiteral("Save"), this);
+  Button1->setDefault(true);
+  connect(Button1, &QPushButton::clicked, this, &TExportIntForm::Button1Click);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(12);
+  layout->addWidget(heading);
+  layout->addWidget(columns);
+  layout->addWidget(delimiter);
+  layout->addWidget(times);
+  layout->addLayout(buttons);
+}
+
+void TExportIntForm::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+void TExportIntForm::FormShow() {
+  setWindowTitle(QStringLiteral("Export Interpreted Data"));
+  // The boxes are reset along with the values, so that what the dialog
+  // shows is what Save will use.
+  Edit1->setText(QStringLiteral("0"));
+  options_.startTime = 0;
+  const RocketDB& db = context_.db();
+  options_.endTime = static_cast<float>(db.SampleCount) * db.SamplePeriod;
+  Edit2->setText(
+      QString::fromStdString(fmt::sprintf("%.3f", static_cast<double>(options_.endTime))));
+  RadioGroups[5]->button(0)->setChecked(true);
+  options_.delimiter = ",";
+}
+
+std::optional<float> TExportIntForm::ReadTime(const QString& text) {
+  const std::string typed = text.trimmed().toStdString();
+  // A box being typed into passes through "", "-" and "."; those are no
+  // reason to interrupt the user.
+  if (typed.empty() || typed == "-" || typed == "+" || typed == "." || typed == "-.")
+    return std::nullopt;
+  const char* begin = typed.data();
+  const char* end = typed.data() + typed.size();
+  if (*begin == '+')
+    ++begin;
+  float value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end) {
+    dialogs_.Tell(QStringLiteral("'%1' is not a valid floating point value").arg(text),
+                  QLatin1String(kApplicationTitle), MessageIcon::Error);
+    return std::nullopt;
+  }
+  return value;
+}
+
+void TExportIntForm::Edit1Change(const QString& text) {
+  if (const auto time = ReadTime(text))
+    options_.startTime = *time;
+}
+
+void TExportIntForm::Edit2Change(const QString& text) {
+  const auto time = ReadTime(text);
+  if (time && *time > options_.startTime)
+    options_.endTime = *time;
+}
+
+void TExportIntForm::RadioGroup6Click(int index) {
+  switch (index) {
+  case 1:
+    options_.delimiter = " ";
+    break;
+  case 2:
+    options_.delimiter = "\t";
+    break;
+  default:
+    options_.delimiter = ",";
+    break;
+  }
+}
+
+void TExportIntForm::Button1Click() {
+  const QString path =
+      dialogs_.SaveFile({QLatin1String(kCsvFilter), QStringLiteral(".csv"), QString(), true});
+  if (path.isEmpty())
+    return;
+  const Status status = WriteInterpretedCsv(context_.db(), options_, path.toStdString());
+  if (!status.ok())
+    dialogs_.Tell(QString::fromStdString(status.error), QStringLiteral("Export Error"),
+                  MessageIcon::Error);
+}
+
+} // namespace kavro

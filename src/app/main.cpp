@@ -1,0 +1,50 @@
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+#include "app/app_settings.h"
+#include "app/app_texts.h"
+#include "app/main_window.h"
+#include "app/qt_user_dialogs.h"
+
+namespace {
+
+// An exception from a command is shown and the program goes on.
+class KavroApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+      QMessageBox::critical(nullptr, QLatin1String(kavro::kApplicationTitle),
+                            QString::fromUtf8(error.what()));
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  KavroApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
+  QApplication::setOrganizationName(QStringLiteral("Kavro"));
+  try {
+    kavro::StartupOptions options;
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1)
+      options.fileArgument = arguments.at(1);
+    options.settings = kavro::DefaultSettingsLocation();
+    kavro::QtUserDialogs dialogs;
+    kavro::TForm1 window(options, dialogs);
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QLatin1String(kavro::kApplicationTitle),
+                          QString::fromUtf8(error.what()));
+    return 1;
+  }
+}

@@ -1,0 +1,346 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/about_box.h"
+#include "app/app_texts.h"
+#include "app/data_grid_model.h"
+#include "app/export_int_form.h"
+#include "app/qt_altimeter_listener.h"
+#include "app/stats_panel.h"
+#include "app/toolbar_icons.h"
+#include "app/user_dialogs.h"
+
+namespace kavro {
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* caption, TForm1* window, void (TForm1::*handler)()) {
+  QAction* action = menu->addAction(QString::fromLatin1(caption));
+  QObject::connect(action, &QAction::triggered, window, handler);
+  return action;
+}
+
+QTableView* MakeGrid(DataGridModel* model, QWidget* parent) {
+  auto* grid = new QTableView(parent);
+  grid->setModel(model);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  grid->setAlternatingRowColors(true);
+  grid->setWordWrap(false);
+  grid->verticalHeader()->hide();
+  // Fixed row heights keep a 16384-row table from measuring every row.
+  grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  return grid;
+}
+
+} // namespace
+
+TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), options_(std::move(options)), dialogs_(dialogs),
+      listener_(std::make_unique<QtAltimeterListener>()),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QLatin1String(kMainCaption));
+  resize(900, 620);
+
+  BuildPanes();
+  BuildMenu();
+  BuildToolBar();
+  BuildStatusBar();
+
+  connect(listener_.get(), &QtAltimeterListener::statusText, this,
+          [this](int index, const QString& text) {
+            if (index == 0 || index == 1)
+              SetStatusPanel(index, text);
+          });
+  connect(listener_.get(), &QtAltimeterListener::downloadStarted, this, &TForm1::OnDownloadStarted);
+  connect(listener_.get(), &QtAltimeterListener::downloadFinished, this,
+          &TForm1::OnDownloadFinished);
+
+  // The task timer runs for the life of the window; its first tick comes
+  // after the start-up steps of the first show.
+  TaskTimer = new QTimer(this);
+  TaskTimer->setInterval(100);
+  connect(TaskTimer, &QTimer::timeout, this, &TForm1::TaskTimerTimer);
+  TaskTimer->start();
+
+  // The other windows, each once and hidden, in start-up order.
+  aboutBox_ = new TAboutBox(this);
+  exportForm_ = new TExportIntForm(context_, dialogs_, this);
+  if (!options_.settings.besideExecutable)
+    aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
+                                              "folder cannot be written.")
+                                   .arg(options_.settings.path));
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildPanes() {
+  panes_ = new QStackedWidget(this);
+  statsPanel_ = new StatsPanel(panes_);
+  rawModel_ = new DataGridModel(DataGridModel::Kind::Raw, context_, this);
+  interpretedModel_ = new DataGridModel(DataGridModel::Kind::Interpreted, context_, this);
+  RawDataGrid = MakeGrid(rawModel_, panes_);
+  RawDataGrid->setObjectName(QStringLiteral("RawDataGrid"));
+  InterpretedDataGrid = MakeGrid(interpretedModel_, panes_);
+  InterpretedDataGrid->setObjectName(QStringLiteral("InterpretedDataGrid"));
+  panes_->addWidget(statsPanel_);
+  panes_->addWidget(RawDataGrid);
+  panes_->addWidget(InterpretedDataGrid);
+  panes_->setCurrentWidget(statsPanel_);
+  setCentralWidget(panes_);
+}
+
+void TForm1::BuildMenu() {
+  QMenu* flight = menuBar()->addMenu(QStringLiteral("&Flight"));
+  Open1 = AddItem(flight, "&Open...", this, &TForm1::Open1Click);
+  Save1 = AddItem(flight, "&Save", this, &TForm1::Save1Click);
+  Save1->setVisible(false);
+  Save1->setEnabled(false);
+  SaveAs1 = flight->addAction(QStringLiteral("Save &As..."));
+  connect(SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+  flight->addSeparator();
+  QMenu* exportMenu = flight->addMenu(QStringLiteral("Export"));
+  ExportInterpretedData =
+      AddItem(exportMenu, "Interpreted Data", this, &TForm1::ExportInterpretedDataClick);
+  exportMenu->setDefaultAction(ExportInterpretedData);
+  ExportRawData = AddItem(exportMenu, "Raw Data", this, &TForm1::ExportRawDataClick);
+  QMenu* importMenu = flight->addMenu(QStringLiteral("Import"));
+  // The two older formats are offered: the "Bad File Format" message sends
+  // the user to the pre-0.98 import by name.
+  OldStyleDataFile1 =
+      AddItem(importMenu, "old .csv Data File", this, &TForm1::OldStyleDataFile1Click);
+  DataOnly1 = AddItem(importMenu, "pre 0.98 Data File", this, &TForm1::DataOnly1Click);
+  TessikDataFile1 = AddItem(importMenu, "Tessik Data File", this, &TForm1::TessikDataFile1Click);
+  TessikcalFile1 = AddItem(importMenu, "Tessik cal File", this, &TForm1::TessikcalFile1Click);
+  flight->addSeparator();
+  PrintSetup1 = AddItem(flight, "Print Setup", this, &TForm1::PrintSetup1Click);
+  Print1 = AddItem(flight, "&Print", this, &TForm1::Print1Click);
+  flight->addSeparator();
+  Exit1 = AddItem(flight, "E&xit", this, &TForm1::Exit1Click);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+  FlightInformation1 = AddItem(edit, "Flight Information", this, &TForm1::FlightInformation1Click);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+  FlightDataGraph1 = AddItem(view, "Flight Data Graph", this, &TForm1::ViewGraphBtnClick);
+  view->addSeparator();
+  FlightDataSummary1 = AddItem(view, "Flight Data Summary", this, &TForm1::ViewSummaryBtnClick);
+  InterpretedData1 = AddItem(view, "Interpreted Data", this, &TForm1::InterpretedData1Click);
+  RawData1 = AddItem(view, "Raw Data", this, &TForm1::RawData1Click);
+  viewGroup_ = new QActionGroup(this);
+  for (QAction* item : {FlightDataSummary1, InterpretedData1, RawData1}) {
+    item->setCheckable(true);
+    viewGroup_->addAction(item);
+  }
+  FlightDataSummary1->setChecked(true);
+
+  QMenu* altimeter = menuBar()->addMenu(QStringLiteral("Altimeter"));
+  Com1 = AddItem(altimeter, "Com Port", this, &TForm1::Com1Click);
+  altimeter->addSeparator();
+  ProfileEditor1 = AddItem(altimeter, "Configuration", this, &TForm1::ProfileEditor1Click);
+  DownloadFlightData1 =
+      AddItem(altimeter, "Download Flight Data", this, &TForm1::DownloadFlightData1Click);
+  altimeter->addSeparator();
+  MenuAltimeterDiags = AddItem(altimeter, "Diagnostics", this, &TForm1::MenuAltimeterDiagsClick);
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+  MotorAnalysis1 = AddItem(tools, "Motor Analysis", this, &TForm1::MotorAnalysis1Click);
+  CDCalculator1 = AddItem(tools, "CD Calculator", this, &TForm1::CDCalculator1Click);
+
+  About1 = menuBar()->addAction(QStringLiteral("About"));
+  connect(About1, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::BuildToolBar() {
+  ToolBar1 = addToolBar(QStringLiteral("Tools"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setIconSize(QSize(24, 24));
+  struct Button {
+    const char* name;
+    ToolIcon icon;
+    const char* hint;
+    std::function<void()> command;
+  };
+  const Button buttons[] = {
+      {"FileOpenBtn", ToolIcon::Open, "Open|Open an Existing File", [this] { Open1Click(); }},
+      {"FileSaveBtn", ToolIcon::Save, "Save|Save Data to a File", [this] { SaveAs1Click(); }},
+      {"PrintBtn", ToolIcon::Print, "Print", [this] { Print1Click(); }},
+      {"DownloadDataBtn", ToolIcon::Download, "Download Data from Altimeter",
+       [this] { DownloadFlightData1Click(); }},
+      {"FlightProfileBtn", ToolIcon::Configure, "Configure Altimeter",
+       [this] { ProfileEditor1Click(); }},
+      {"ViewGraphBtn", ToolIcon::Graph, "View Flight Graph", [this] { ViewGraphBtnClick(); }},
+      {"ViewSummaryBtn", ToolIcon::Summary, "Show Summary|Show Flight Summary Data",
+       [this] { ViewSummaryBtnClick(); }},
+      {"MotorAnalysisBtn", ToolIcon::Motor, "Motor Analysis", [this] { MotorAnalysis1Click(); }},
+      {"CDSpeedButton1", ToolIcon::Drag, "CD Calculation", [this] { CDCalculator1Click(); }},
+  };
+  for (const Button& button : buttons) {
+    // A hint is "short|long": the short part is the tool tip, the long part
+    // goes to the status bar.
+    const QString hint = QString::fromLatin1(button.hint);
+    const QString shortHint = hint.section(QLatin1Char('|'), 0, 0);
+    const QString longHint =
+        hint.contains(QLatin1Char('|')) ? hint.section(QLatin1Char('|'), 1) : shortHint;
+    QAction* action = ToolBar1->addAction(ToolBarIcon(button.icon), shortHint);
+    action->setObjectName(QString::fromLatin1(button.name));
+    action->setToolTip(shortHint);
+    action->setStatusTip(longHint);
+    connect(action, &QAction::triggered, this, button.command);
+    if (button.icon == ToolIcon::Print || button.icon == ToolIcon::Graph)
+      ToolBar1->addSeparator();
+  }
+}
+
+void TForm1::BuildStatusBar() {
+  for (int panel = 0; panel < 2; ++panel) {
+    statusPanels_[panel] = new QLabel(this);
+    statusPanels_[panel]->setContentsMargins(6, 0, 6, 0);
+  }
+  statusPanels_[0]->setMinimumWidth(220);
+  statusPanels_[0]->setText(QStringLiteral("Status Display"));
+  statusBar()->addPermanentWidget(statusPanels_[0]);
+  statusBar()->addPermanentWidget(statusPanels_[1], 1);
+  statusBar()->setObjectName(QStringLiteral("MainFormStatusBar"));
+}
+
+QString TForm1::StatusPanelText(int panel) const {
+  return statusPanels_[panel]->text();
+}
+
+void TForm1::SetStatusPanel(int panel, const QString& text) {
+  statusPanels_[panel]->setText(text);
+}
+
+QWidget* TForm1::VisiblePane() const {
+  return panes_->currentWidget();
+}
+
+void TForm1::ShowPane(QWidget* pane, QAction* item) {
+  item->setChecked(true);
+  panes_->setCurrentWidget(pane);
+}
+
+void TForm1::ViewSummaryBtnClick() {
+  ShowPane(statsPanel_, FlightDataSummary1);
+}
+
+void TForm1::RawData1Click() {
+  rawModel_->FillIfStale();
+  ShowPane(RawDataGrid, RawData1);
+}
+
+void TForm1::InterpretedData1Click() {
+  interpretedModel_->FillIfStale();
+  ShowPane(InterpretedDataGrid, InterpretedData1);
+}
+
+void TForm1::UpdateStatsPanel() {
+  statsPanel_->UpdateStatsPanel(context_.db());
+}
+
+bool TForm1::RequireFlight() {
+  if (context_.HasObjects() && context_.db().DataLoaded)
+    return true;
+  dialogs_.Tell(QLatin1String(kNoDataText), QLatin1String(kNoDataCaption));
+  return false;
+}
+
+void TForm1::About1Click() {
+  dialogs_.ShowModal(*aboutBox_);
+}
+
+void TForm1::PrintSetup1Click() {
+  dialogs_.PrinterSetup(*printer_);
+}
+
+void TForm1::Print1Click() {
+  if (!RequireFlight())
+    return;
+  if (panes_->currentWidget() != statsPanel_)
+    return;
+  // The client area alone is printed, so the bars step aside meanwhile.
+  ToolBar1->hide();
+  statusBar()->hide();
+  QWidget* area = centralWidget();
+  QPainter painter;
+  if (painter.begin(printer_.get())) {
+    const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+    const double scale = std::min(page.width() / area->width(), page.height() / area->height());
+    painter.scale(scale, scale);
+    area->render(&painter);
+    painter.end();
+  }
+  ToolBar1->show();
+  statusBar()->show();
+}
+
+void TForm1::ViewGraphBtnClick() {
+  if (!RequireFlight())
+    return;
+  // The flight graph window is built with the flight views.
+}
+
+void TForm1::ExportInterpretedDataClick() {
+  if (!RequireFlight())
+    return;
+  exportForm_->show();
+  exportForm_->raise();
+  exportForm_->activateWindow();
+}
+
+void TForm1::FlightInformation1Click() {}
+void TForm1::Com1Click() {}
+void TForm1::ProfileEditor1Click() {}
+void TForm1::MenuAltimeterDiagsClick() {}
+void TForm1::MotorAnalysis1Click() {}
+void TForm1::CDCalculator1Click() {}
+
+void TForm1::DownloadFlightData1Click() {
+  if (!context_.HasObjects())
+    return;
+  TVORN2& altimeter = context_.altimeter();
+  if (!altimeter.IsReady()) {
+    dialogs_.Tell(QString::fromLatin1(TVORN2::kRefusalText),
+                  QString::fromLatin1(TVORN2::kRefusalCaption));
+    return;
+  }
+  altimeter.StartDownload();
+}
+
+void TForm1::TaskTimerTimer() {
+  // The altimeter windows poll their notifications here once they exist.
+}
+
+void TForm1::OnDownloadStarted() {
+  currentFileName_.clear();
+  Save1->setEnabled(false);
+}
+
+void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
+  if (!context_.HasObjects() || !flight)
+    return;
+  ApplyDownload(*flight, context_.db());
+  UpdateStatsPanel();
+}
+
+} // namespace kavro

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "app/app_context.h"
+#include "app/app_settings.h"
+#include "link/downloaded_flight.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QPrinter;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QToolBar;
+
+namespace kavro {
+
+class DataGridModel;
+class QtAltimeterListener;
+class StatsPanel;
+class TAboutBox;
+class TExportIntForm;
+class UserDialogs;
+
+// How the program was started.
+struct StartupOptions {
+  // The first command-line argument: a flight file to open; may be empty.
+  QString fileArgument;
+  SettingsLocation settings;
+};
+
+// The main window: menu, tool bar, status bar, the three panes (summary,
+// raw grid, interpreted grid) and the file, print and import commands.
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  AppContext& context() { return context_; }
+  const QString& CurrentFileName() const { return currentFileName_; }
+  QString StatusPanelText(int panel) const;
+  StatsPanel& Stats() { return *statsPanel_; }
+  DataGridModel& RawGridModel() { return *rawModel_; }
+  DataGridModel& InterpretedGridModel() { return *interpretedModel_; }
+  QWidget* VisiblePane() const;
+  QTableView* RawDataGrid = nullptr;
+  QTableView* InterpretedDataGrid = nullptr;
+  TExportIntForm& ExportForm() { return *exportForm_; }
+  TAboutBox& AboutBox() { return *aboutBox_; }
+  QPrinter& Printer() { return *printer_; }
+  // Whether the last close wrote the settings file.
+  const QString& SettingsProblem() const { return settingsProblem_; }
+
+  // The menu's commands, named after their items.
+  QAction* Open1 = nullptr;
+  QAction* Save1 = nullptr;
+  QAction* SaveAs1 = nullptr;
+  QAction* ExportInterpretedData = nullptr;
+  QAction* ExportRawData = nullptr;
+  QAction* OldStyleDataFile1 = nullptr;
+  QAction* DataOnly1 = nullptr;
+  QAction* TessikDataFile1 = nullptr;
+  QAction* TessikcalFile1 = nullptr;
+  QAction* PrintSetup1 = nullptr;
+  QAction* Print1 = nullptr;
+  QAction* Exit1 = nullptr;
+  QAction* FlightInformation1 = nullptr;
+  QAction* FlightDataGraph1 = nullptr;
+  QAction* FlightDataSummary1 = nullptr;
+  QAction* InterpretedData1 = nullptr;
+  QAction* RawData1 = nullptr;
+  QAction* Com1 = nullptr;
+  QAction* ProfileEditor1 = nullptr;
+  QAction* DownloadFlightData1 = nullptr;
+  QAction* MenuAltimeterDiags = nullptr;
+  QAction* MotorAnalysis1 = nullptr;
+  QAction* CDCalculator1 = nullptr;
+  QAction* About1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+
+public slots:
+  void Open1Click();
+  void Save1Click();
+  // Returns whether the flight was saved.
+  bool SaveAs1Click();
+  void Exit1Click();
+  void PrintSetup1Click();
+  void Print1Click();
+  void About1Click();
+  void ViewGraphBtnClick();
+  void ViewSummaryBtnClick();
+  void RawData1Click();
+  void InterpretedData1Click();
+  void ExportRawDataClick();
+  void ExportInterpretedDataClick();
+  void OldStyleDataFile1Click();
+  void DataOnly1Click();
+  void TessikDataFile1Click();
+  void TessikcalFile1Click();
+  void FlightInformation1Click();
+  void Com1Click();
+  void ProfileEditor1Click();
+  void DownloadFlightData1Click();
+  void MenuAltimeterDiagsClick();
+  void MotorAnalysis1Click();
+  void CDCalculator1Click();
+  void TaskTimerTimer();
+  void UpdateStatsPanel();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void BuildMenu();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildPanes();
+  void FormShow();
+  bool FormClose();
+  void ApplySettings();
+  void ConnectPort(const QString& portName);
+  void SetStatusPanel(int panel, const QString& text);
+  // Open from step 3 on: load, refuse, caption, interpret, summary.
+  void OpenFlightFile(const QString& path);
+  // Saves to path, telling the user when it fails.
+  bool SaveFlightTo(const QString& path);
+  void SetFileName(const QString& path);
+  bool RequireFlight();
+  void ShowPane(QWidget* pane, QAction* item);
+  void ShowImportedTitle(const QString& path);
+  void OnDownloadStarted();
+  void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
+
+  StartupOptions options_;
+  UserDialogs& dialogs_;
+  AppContext context_;
+  std::unique_ptr<QtAltimeterListener> listener_;
+  std::unique_ptr<QPrinter> printer_;
+  QString currentFileName_;
+  QString settingsProblem_;
+  bool firstShow_ = true;
+  bool shown_ = false;
+  bool closed_ = false;
+
+  QStackedWidget* panes_ = nullptr;
+  StatsPanel* statsPanel_ = nullptr;
+  DataGridModel* rawModel_ = nullptr;
+  DataGridModel* interpretedModel_ = nullptr;
+  QActionGroup* viewGroup_ = nullptr;
+  QLabel* statusPanels_[2] = {nullptr, nullptr};
+  QTimer* TaskTimer = nullptr;
+
+  // The other windows, created once at start-up and then only shown.
+  TAboutBox* aboutBox_ = nullptr;
+  TExportIntForm* exportForm_ = nullptr;
+};
+
+} // namespace kavro

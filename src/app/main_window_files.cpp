@@ -1,0 +1,201 @@
+// The main window's start-up, file commands and close.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/app_texts.h"
+#include "app/data_grid_model.h"
+#include "app/main_window.h"
+#include "app/qt_altimeter_listener.h"
+#include "app/user_dialogs.h"
+#include "core/csv_export.h"
+#include "core/kdf_file.h"
+
+namespace kavro {
+
+namespace {
+
+FileRequest KdfDialog(bool save) {
+  return {QLatin1String(kKdfFilter), QStringLiteral(".kdf"), QString(), save};
+}
+
+} // namespace
+
+void TForm1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shown_) {
+    shown_ = true;
+    // Run once the window is on screen, so that a message of the start-up
+    // steps appears over it; still well before the first task-timer tick.
+    QTimer::singleShot(0, this, &TForm1::FormShow);
+  }
+}
+
+void TForm1::FormShow() {
+  context_.CreateObjects(*listener_);
+  ApplySettings();
+  if (!options_.fileArgument.isEmpty() && firstShow_) {
+    firstShow_ = false;
+    OpenFlightFile(options_.fileArgument);
+  }
+  ConnectPort(context_.settings().ComPort);
+}
+
+void TForm1::ApplySettings() {
+  AppSettings& settings = context_.settings();
+  settings = ReadSettings(options_.settings.path);
+  // The motor grid, the charts and the diagnostics window take their
+  // values from the context when they are built.
+  context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
+}
+
+void TForm1::ConnectPort(const QString& portName) {
+  Tserial_event& port = context_.port();
+  if (port.connect(portName.toStdString()) != 0) {
+    dialogs_.Tell(QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString())),
+                  QLatin1String(Tserial_event::kOpenErrorCaption));
+    SetStatusPanel(0, QStringLiteral("%1 open ERROR").arg(portName));
+    return;
+  }
+  TVORN2& altimeter = context_.altimeter();
+  port.setOnByteReceived([&altimeter](uint8_t byte) { altimeter.ReceiveByte(byte); });
+  port.setOnConnected([] {});
+  port.setOnDisconnected([] {});
+  port.setOnDataSent([] {});
+  SetStatusPanel(0, portName);
+  altimeter.LinkUp(1);
+}
+
+void TForm1::Open1Click() {
+  const QString path = dialogs_.OpenFile(KdfDialog(false));
+  if (path.isEmpty())
+    return;
+  OpenFlightFile(path);
+}
+
+void TForm1::OpenFlightFile(const QString& path) {
+  // The file is tried on a scratch record first, so that a file that is
+  // refused leaves the flight held before, and everything showing it, as
+  // it was.
+  {
+    RocketDB scratch;
+    if (!LoadKdfFile(path.toStdString(), scratch).accepted) {
+      dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
+                    MessageIcon::Exclamation);
+      return;
+    }
+  }
+  RocketDB& db = context_.db();
+  if (!db.LoadFile(path.toStdString())) {
+    dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
+                  MessageIcon::Exclamation);
+    return;
+  }
+  if (!db.DataLoaded)
+    return;
+  setWindowTitle(CaptionForFile(path));
+  db.Interpret();
+  UpdateStatsPanel();
+  SetFileName(path);
+}
+
+void TForm1::SetFileName(const QString& path) {
+  currentFileName_ = path;
+  Save1->setEnabled(true);
+}
+
+bool TForm1::SaveFlightTo(const QString& path) {
+  const Status status = SaveKdfFile(path.toStdString(), context_.db());
+  if (status.ok())
+    return true;
+  dialogs_.Tell(QStringLiteral("The flight could not be saved to %1.\n%2")
+                    .arg(path, QString::fromStdString(status.error)),
+                QStringLiteral("Save Error"), MessageIcon::Error);
+  return false;
+}
+
+void TForm1::Save1Click() {
+  if (!RequireFlight())
+    return;
+  SaveFlightTo(currentFileName_);
+}
+
+bool TForm1::SaveAs1Click() {
+  if (!RequireFlight())
+    return false;
+  const QString path = dialogs_.SaveFile(KdfDialog(true));
+  if (path.isEmpty())
+    return false;
+  if (!SaveFlightTo(path))
+    return false;
+  setWindowTitle(CaptionForFile(path));
+  SetFileName(path);
+  return true;
+}
+
+void TForm1::ExportRawDataClick() {
+  if (!RequireFlight())
+    return;
+  const QString path =
+      dialogs_.SaveFile({QLatin1String(kCsvFilter), QStringLiteral(".csv"), QString(), true});
+  if (path.isEmpty())
+    return;
+  const Status status = WriteRawCsv(context_.db(), path.toStdString());
+  if (!status.ok())
+    dialogs_.Tell(QString::fromStdString(status.error), QStringLiteral("Export Error"),
+                  MessageIcon::Error);
+}
+
+void TForm1::Exit1Click() {
+  close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (closed_ || FormClose()) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+bool TForm1::FormClose() {
+  if (!context_.HasObjects()) {
+    closed_ = true;
+    return true;
+  }
+  Tserial_event& port = context_.port();
+  const bool wasConnected = port.isConnected();
+  port.disconnectAndWait();
+
+  RocketDB& db = context_.db();
+  if (db.DataLoaded) {
+    const MessageButton answer =
+        dialogs_.Message({SaveChangesText(currentFileName_), QLatin1String(kSaveChangesCaption),
+                          MessageIcon::Question, kButtonYes | kButtonNo, kButtonYes});
+    if (answer == kButtonYes) {
+      const bool saved =
+          currentFileName_.isEmpty() ? SaveAs1Click() : SaveFlightTo(currentFileName_);
+      // A flight the user meant to keep is not thrown away: the program
+      // stays open, connected as before.
+      if (!saved) {
+        if (wasConnected)
+          ConnectPort(QString::fromStdString(port.getPortName()));
+        return false;
+      }
+    }
+  }
+
+  AppSettings& settings = context_.settings();
+  settings.ComPort = QString::fromStdString(port.getPortName());
+  settings.OnPadIsZeroG = db.OnPadIsZeroG != 0;
+  settingsProblem_ = WriteSettings(options_.settings.path, settings);
+  if (!settingsProblem_.isEmpty())
+    dialogs_.Tell(QStringLiteral("The settings could not be saved.\n%1").arg(settingsProblem_),
+                  QStringLiteral("Settings"), MessageIcon::Exclamation);
+
+  context_.DestroyObjects();
+  closed_ = true;
+  return true;
+}
+
+} // namespace kavro

@@ -1,0 +1,109 @@
+// The Import menu: older flight files and the Tessik altimeter's files.
+#include <algorithm>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "app/main_window.h"
+#include "app/user_dialogs.h"
+#include "core/file_io.h"
+#include "core/legacy_import.h"
+#include "core/legacy_import_messages.h"
+#include "core/tessik_import.h"
+
+namespace kavro {
+
+namespace {
+
+FileRequest ImportRequest(const ImportDialog& dialog) {
+  return {QString::fromLatin1(dialog.filter.data(), static_cast<qsizetype>(dialog.filter.size())),
+          QString::fromLatin1(dialog.defaultExtension.data(),
+                              static_cast<qsizetype>(dialog.defaultExtension.size())),
+          QString(), false};
+}
+
+void Show(UserDialogs& dialogs, const ImportMessage& message) {
+  dialogs.Tell(QString::fromStdString(message.text), QString::fromStdString(message.caption));
+}
+
+bool ReadFile(const QString& path, std::vector<uint8_t>& bytes) {
+  return ReadWholeFile(path.toStdString(), bytes).ok();
+}
+
+} // namespace
+
+void TForm1::ShowImportedTitle(const QString& path) {
+  setWindowTitle(CaptionForFile(path));
+}
+
+void TForm1::OldStyleDataFile1Click() {
+  const QString path = dialogs_.OpenFile(ImportRequest(kOldCsvDialog));
+  if (path.isEmpty())
+    return;
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes))
+    return;
+  RocketDB& db = context_.db();
+  if (!ImportOldCsv(bytes, db).ok())
+    return;
+  ShowImportedTitle(path);
+  db.Interpret();
+  UpdateStatsPanel();
+}
+
+void TForm1::DataOnly1Click() {
+  const QString path = dialogs_.OpenFile(ImportRequest(kPre098Dialog));
+  if (path.isEmpty())
+    return;
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes))
+    return;
+  RocketDB& db = context_.db();
+  if (!ImportPre098(bytes, db).ok())
+    return;
+  ShowImportedTitle(path);
+  db.Interpret();
+  UpdateStatsPanel();
+}
+
+void TForm1::TessikcalFile1Click() {
+  const QString path = dialogs_.OpenFile(ImportRequest(kTessikCalDialog));
+  if (path.isEmpty())
+    return;
+  TessikCalTable& table = context_.tessikCal();
+  const Status status = ImportTessikCalFile(path.toStdString(), table, context_.db());
+  if (!status.ok()) {
+    Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
+    return;
+  }
+  Show(dialogs_, TessikCalLoadedMessage(table.Value(kTessikGainPerG)));
+}
+
+void TForm1::TessikDataFile1Click() {
+  const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
+  if (path.isEmpty())
+    return;
+  RocketDB& db = context_.db();
+  db.Reset();
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) {
+    Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
+    db.Reset();
+    return;
+  }
+  // Only the image's size is read; anything after it is not the Tessik's.
+  const size_t read = std::min(bytes.size(), kTessikFileSize);
+  if (!LoadTessikImage(std::span<const uint8_t>(bytes.data(), read), db).ok()) {
+    Show(dialogs_, TessikFileSizeMessage(static_cast<long long>(read)));
+    db.Reset();
+    return;
+  }
+  ShowImportedTitle(path);
+  if (NeedsTessikCalibration(db)) {
+    Show(dialogs_, TessikNeedsCalMessage());
+    TessikcalFile1Click();
+  }
+  CompleteTessikImport(db, context_.tessikCal());
+  UpdateStatsPanel();
+}
+
+} // namespace kavro

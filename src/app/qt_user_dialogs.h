@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/user_dialogs.h"
+
+namespace kavro {
+
+// The production dialogs: Qt's message boxes, file, colour and printer
+// dialogs. Message boxes have no owner window.
+class QtUserDialogs : public UserDialogs {
+public:
+  MessageButton Message(const MessageRequest& request) override;
+  QString OpenFile(const FileRequest& request) override;
+  QString SaveFile(const FileRequest& request) override;
+  std::optional<QColor> ChooseColour(const QColor& initial) override;
+  bool PrinterSetup(QPrinter& printer) override;
+  int ShowModal(QDialog& dialog) override;
+};
+
+// "Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*" as a Qt name filter
+// list "Kavro Data File (*.kdf);;All Files (*.*)"; the description already
+// names the patterns, so the pattern parts are dropped.
+QString QtNameFilters(const QString& pairs);
+
+} // namespace kavro

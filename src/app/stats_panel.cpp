@@ -1,0 +1,94 @@
+#include "app/stats_panel.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kavro {
+
+namespace {
+
+struct SummaryRow {
+  const char* caption;
+  SummaryLabel value;
+  int time; // -1: the row has no MET label
+};
+
+constexpr SummaryRow kRows[] = {
+    {"Max G", kMaxGValue, kMaxGTime},
+    {"MAX Acc", kMaxAccValue, kMaxAccTime},
+    {"Max Velocity", kMaxVelocityValue, kMaxVelocityTime},
+    {"Max  Barometric Altitude", kMaxBaroAltitudeValue, kMaxBaroAltitudeTime},
+    {"Max Acc Altitude", kMaxAccAltitudeValue, kMaxAccAltitudeTime},
+    {"Drogue Deployment:", kDrogueDeployment, -1},
+    {"Descent Rate under Drogue:", kDrogueDescentRate, -1},
+    {"Main Deployment:", kMainDeployment, -1},
+    {"Decent Rate under Main:", kMainDescentRate, -1},
+};
+
+QLabel* Heading(const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  QFont font = label->font();
+  font.setBold(true);
+  font.setUnderline(true);
+  label->setFont(font);
+  return label;
+}
+
+} // namespace
+
+StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("StatsPanel"));
+  auto* card = new QFrame(this);
+  card->setFrameShape(QFrame::StyledPanel);
+  card->setAutoFillBackground(true);
+  card->setBackgroundRole(QPalette::Base);
+
+  auto* grid = new QGridLayout(card);
+  grid->setHorizontalSpacing(32);
+  grid->setVerticalSpacing(10);
+  grid->setContentsMargins(28, 20, 28, 24);
+  grid->addWidget(Heading("Event", card), 0, 0);
+  grid->addWidget(Heading("Value", card), 0, 1, Qt::AlignRight);
+  grid->addWidget(Heading("MET", card), 0, 2, Qt::AlignRight);
+
+  int row = 1;
+  for (const SummaryRow& entry : kRows) {
+    grid->addWidget(new QLabel(QString::fromLatin1(entry.caption), card), row, 0);
+    labels_[entry.value] = new QLabel(card);
+    grid->addWidget(labels_[entry.value], row, 1, Qt::AlignRight);
+    if (entry.time >= 0) {
+      labels_[entry.time] = new QLabel(card);
+      grid->addWidget(labels_[entry.time], row, 2, Qt::AlignRight);
+    }
+    ++row;
+  }
+  for (QLabel* label : labels_) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(
+        label->fontMetrics().horizontalAdvance(QStringLiteral("00000.00 ft/s/s")));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  }
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(24, 24, 24, 24);
+  outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+  outer->addStretch();
+  Show(PlaceholderSummaryTexts());
+}
+
+void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
+  Show(FormatSummaryTexts(db));
+}
+
+QString StatsPanel::LabelText(SummaryLabel label) const {
+  return labels_[label]->text();
+}
+
+void StatsPanel::Show(const SummaryTexts& texts) {
+  for (int i = 0; i < kSummaryLabelCount; ++i)
+    labels_[i]->setText(QString::fromStdString(texts[i]));
+}
+
+} // namespace kavro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "app/summary_text.h"
+#include "core/rocket_db.h"
+
+class QLabel;
+
+namespace kavro {
+
+// The flight summary: one row per event with its value and, for the maxima,
+// the mission elapsed time at which it happened.
+class StatsPanel : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit StatsPanel(QWidget* parent = nullptr);
+
+  // Writes every label from the record's summary results.
+  void UpdateStatsPanel(const RocketDB& db);
+  QString LabelText(SummaryLabel label) const;
+
+private:
+  void Show(const SummaryTexts& texts);
+
+  std::array<QLabel*, kSummaryLabelCount> labels_{};
+};
+
+} // namespace kavro
