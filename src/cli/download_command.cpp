@@ -56,6 +56,11 @@ int RunDownload(const DownloadOptions& options) {
   bar.End();
   if (!status.ok()) {
     session.engine().AbortDownload(status.error);
+    // The engine's word, when it gave one, also says the held flight is safe.
+    session.WithEvents([&](LinkEvents& e) {
+      if (!e.failure.empty())
+        status.error = e.failure;
+    });
     session.Finish();
     return Report(Status::Fail("download failed: " + status.error), kFailed);
   }

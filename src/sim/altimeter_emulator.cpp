@@ -68,6 +68,10 @@ Status AltimeterEmulator::Start() {
   if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
     return Status::Fail(fmt::format("cannot open a pseudo-terminal: {}", std::strerror(errno)));
   devicePath_ = name;
+  // A program started meanwhile must not inherit the line, or closing it
+  // here would not hang it up.
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
   // A fresh slave is in cooked mode; the altimeter's line is raw.
   termios raw{};
   tcgetattr(slave_, &raw);
