@@ -1,0 +1,43 @@
+#include "app/app_test_support.h"
+
+#include <QTest>
+
+#include "core/kdf_file.h"
+#include "sim/flight_generator.h"
+#include "support/test_support.h"
+
+namespace kavro::test {
+
+std::vector<std::pair<const char*, AppTestFactory>>& AppTestRegistry() {
+  static std::vector<std::pair<const char*, AppTestFactory>> registry;
+  return registry;
+}
+
+void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCount) {
+  RocketDB db;
+  sim::FlightSpec spec;
+  spec.seed = seed;
+  spec.sampleCount = sampleCount;
+  sim::GenerateFlight(spec, db);
+  const Status status = SaveKdfFile(path, db);
+  if (!status.ok())
+    qFatal("%s", status.error.c_str());
+}
+
+bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgument) {
+  window = std::make_unique<TForm1>(StartupOptions{fileArgument, {settingsPath, true}}, dialogs);
+  window->show();
+  // The start-up steps run as one piece once the window is on screen.
+  return QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000);
+}
+
+bool RunningWindow::Close() {
+  return window->close();
+}
+
+void WriteSettingsWithoutPort(const QString& path, const QString& extraLines) {
+  WriteText(path.toStdString(),
+            ("[Settings]\nCOMPort=/nonexistent/kavro-port\n" + extraLines).toStdString());
+}
+
+} // namespace kavro::test

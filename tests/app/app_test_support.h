@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "app/main_window.h"
+#include "app/scripted_dialogs.h"
+
+namespace kavro::test {
+
+// Every test class registers itself; the test program runs them all.
+using AppTestFactory = std::function<std::unique_ptr<QObject>()>;
+std::vector<std::pair<const char*, AppTestFactory>>& AppTestRegistry();
+
+struct RegisterAppTest {
+  RegisterAppTest(const char* name, AppTestFactory factory) {
+    AppTestRegistry().emplace_back(name, std::move(factory));
+  }
+};
+
+#define KAVRO_APP_TEST(Class)                                                                      \
+  static const ::kavro::test::RegisterAppTest kRegister##Class(                                    \
+      #Class, [] { return std::make_unique<Class>(); })
+
+// Writes a generated flight of the given length as a .kdf file.
+void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCount = 4000);
+
+// A main window with scripted dialogs, shown and through its start-up steps.
+struct RunningWindow {
+  ScriptedDialogs dialogs;
+  std::unique_ptr<TForm1> window;
+
+  // Starts with the given settings file and command-line argument.
+  bool Start(const QString& settingsPath, const QString& fileArgument = {});
+  // Closes the window as the close box does; returns whether it closed.
+  bool Close();
+};
+
+// A settings file whose port is a device that does not exist, so that no
+// test reaches a real serial port.
+void WriteSettingsWithoutPort(const QString& path, const QString& extraLines = {});
+
+} // namespace kavro::test

@@ -1,0 +1,73 @@
+#include "app/scripted_dialogs.h"
+
+#include <QDialog>
+#include <QStringList>
+
+namespace kavro::test {
+
+MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
+  calls.push_back(
+      {DialogCall::Message, request.text, request.caption, request.icon, request.buttons, false});
+  if (messageAnswers.empty())
+    return request.defaultButton;
+  const MessageButton answer = messageAnswers.front();
+  messageAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::OpenFile(const FileRequest& request) {
+  calls.push_back({DialogCall::OpenFile, request.filter, request.defaultExtension,
+                   MessageIcon::None, 0, request.overwritePrompt});
+  if (fileAnswers.empty())
+    return {};
+  const QString answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
+}
+
+QString ScriptedDialogs::SaveFile(const FileRequest& request) {
+  calls.push_back({DialogCall::SaveFile, request.filter, request.defaultExtension,
+                   MessageIcon::None, 0, request.overwritePrompt});
+  if (fileAnswers.empty())
+    return {};
+  const QString answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
+}
+
+std::optional<QColor> ScriptedDialogs::ChooseColour(const QColor& /*initial*/) {
+  calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false});
+  return std::nullopt;
+}
+
+bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {
+  calls.push_back({DialogCall::PrinterSetup, {}, {}, MessageIcon::None, 0, false});
+  if (!onPrinterSetup)
+    return false;
+  onPrinterSetup(printer);
+  return true;
+}
+
+int ScriptedDialogs::ShowModal(QDialog& dialog) {
+  calls.push_back(
+      {DialogCall::Modal, dialog.objectName(), dialog.windowTitle(), MessageIcon::None, 0, false});
+  return 1;
+}
+
+std::vector<DialogCall> ScriptedDialogs::Messages() const {
+  std::vector<DialogCall> messages;
+  for (const DialogCall& call : calls) {
+    if (call.kind == DialogCall::Message)
+      messages.push_back(call);
+  }
+  return messages;
+}
+
+QStringList ScriptedDialogs::MessageLines() const {
+  QStringList lines;
+  for (const DialogCall& call : Messages())
+    lines << call.caption + QStringLiteral(": ") + call.text;
+  return lines;
+}
+
+} // namespace kavro::test

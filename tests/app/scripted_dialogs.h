@@ -1,0 +1,45 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "app/user_dialogs.h"
+
+namespace kavro::test {
+
+// One question the program asked, as it asked it.
+struct DialogCall {
+  enum Kind { Message, OpenFile, SaveFile, Colour, PrinterSetup, Modal } kind;
+  QString text;    // message text, or the file filter
+  QString caption; // message caption, or the default extension
+  MessageIcon icon = MessageIcon::None;
+  int buttons = 0;
+  bool overwritePrompt = false;
+};
+
+// Answers the program's questions from a script and records every call.
+// Without a scripted answer a message gets its default button and a file
+// dialog is cancelled.
+class ScriptedDialogs : public UserDialogs {
+public:
+  std::deque<MessageButton> messageAnswers;
+  std::deque<QString> fileAnswers;
+  std::function<void(QPrinter&)> onPrinterSetup;
+  std::vector<DialogCall> calls;
+
+  MessageButton Message(const MessageRequest& request) override;
+  QString OpenFile(const FileRequest& request) override;
+  QString SaveFile(const FileRequest& request) override;
+  std::optional<QColor> ChooseColour(const QColor& initial) override;
+  bool PrinterSetup(QPrinter& printer) override;
+  int ShowModal(QDialog& dialog) override;
+
+  std::vector<DialogCall> Messages() const;
+  // "caption: text" of each message, for compact comparisons.
+  QStringList MessageLines() const;
+};
+
+} // namespace kavro::test

@@ -1,0 +1,134 @@
+#include <QSettings>
+#include <QTest>
+
+#include "app/app_settings.h"
+#include "app/app_test_support.h"
+#include "support/test_support.h"
+
+namespace kavro::test {
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void IntegersFollowTheFileRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("decimal") << "46" << 46;
+    QTest::newRow("negative decimal") << "-16777201" << -16777201;
+    QTest::newRow("0x hexadecimal") << "0x0000FFFF" << 65535;
+    QTest::newRow("dollar hexadecimal") << "$1F" << 31;
+    QTest::newRow("hexadecimal with the top bit") << "0xFF00000F" << -16777201;
+    QTest::newRow("spaces around") << " 12 " << 12;
+    QTest::newRow("words") << "wide" << 7;
+    QTest::newRow("number then words") << "12px" << 7;
+    QTest::newRow("empty") << "" << 7;
+    QTest::newRow("bare prefix") << "0x" << 7;
+    QTest::newRow("beyond 32 bits") << "4294967296" << 7;
+    QTest::newRow("hexadecimal beyond 32 bits") << "0x100000000" << 7;
+  }
+  void IntegersFollowTheFileRules() {
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(ParseSettingsInteger(text, 7), expected);
+  }
+
+  void ColoursUseTheRedLowByteAndThePaletteButtonFace() {
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(1, 2, 3));
+    QCOMPARE(ColourFromSetting(AppSettings::kButtonFaceColour, palette), QColor(1, 2, 3));
+    QCOMPARE(ColourFromSetting(0x0000FFFF, palette), QColor(255, 255, 0));
+    QCOMPARE(ColourFromSetting(0x00FF0000, palette), QColor(0, 0, 255));
+    QCOMPARE(SettingFromColour(QColor(255, 255, 0)), 0x0000FFFF);
+  }
+
+  void FirstRunUsesDefaultsAndWritesEveryKeyButPeekPoke() {
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("DataAnalyzer.INI"));
+    RunningWindow run;
+    QVERIFY(run.Start(path));
+    const AppSettings& settings = run.window->context().settings();
+    QCOMPARE(settings.ComPort, QStringLiteral("COM2"));
+    for (int32_t width : settings.MotorsCol)
+      QCOMPARE(width, 15);
+    QCOMPARE(settings.ChartBackgroundColor, -16777201);
+    QCOMPARE(settings.ChartCrossHairColor, 65535);
+    QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{1});
+    QVERIFY(!settings.PeekPoke);
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Serial Open Error: Cannot Connect to COM2")});
+    QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
+
+    QVERIFY(run.Close());
+    QSettings file(path, QSettings::IniFormat);
+    QStringList expected = {QStringLiteral("COMPort"), QStringLiteral("ChartBackgroundColor"),
+                            QStringLiteral("ChartCrossHairColor"), QStringLiteral("OnPadIsZeroG")};
+    for (int column = 0; column < 10; ++column)
+      expected << QStringLiteral("MotorsCol%1").arg(column);
+    file.beginGroup(QStringLiteral("Settings"));
+    QStringList keys = file.childKeys();
+    keys.sort();
+    expected.sort();
+    QCOMPARE(keys, expected);
+    QCOMPARE(file.value(QStringLiteral("COMPort")).toString(), QStringLiteral("COM2"));
+    QCOMPARE(file.value(QStringLiteral("ChartBackgroundColor")).toString(),
+             QStringLiteral("-16777201"));
+    QCOMPARE(file.value(QStringLiteral("OnPadIsZeroG")).toString(), QStringLiteral("1"));
+    QCOMPARE(file.value(QStringLiteral("MotorsCol9")).toString(), QStringLiteral("15"));
+  }
+
+  void PeekPokeIsReadAndKeptAndOtherKeysApplied() {
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("DataAnalyzer.INI"));
+    WriteSettingsWithoutPort(path, QStringLiteral("PeekPoke=1\nOnPadIsZeroG=0\nMotorsCol3=$40\n"
+                                                  "ChartCrossHairColor=0xFF\n"));
+    RunningWindow run;
+    QVERIFY(run.Start(path));
+    const AppSettings& settings = run.window->context().settings();
+    QVERIFY(settings.PeekPoke);
+    QCOMPARE(settings.MotorsCol[3], 64);
+    QCOMPARE(settings.ChartCrossHairColor, 255);
+    QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{0});
+    QVERIFY(run.Close());
+    QSettings file(path, QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Settings/PeekPoke")).toString(), QStringLiteral("1"));
+    QCOMPARE(file.value(QStringLiteral("Settings/OnPadIsZeroG")).toString(), QStringLiteral("0"));
+    QCOMPARE(file.value(QStringLiteral("Settings/MotorsCol3")).toString(), QStringLiteral("64"));
+    QCOMPARE(file.value(QStringLiteral("Settings/COMPort")).toString(),
+             QStringLiteral("/nonexistent/kavro-port"));
+  }
+
+  void GarbageValuesGiveDefaults() {
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("DataAnalyzer.INI"));
+    WriteText(path.toStdString(), "[Settings]\nCOMPort=/nonexistent/kavro-port\nMotorsCol0=wide\n"
+                                  "ChartBackgroundColor=1,2\nOnPadIsZeroG=yes\nPeekPoke=\n"
+                                  "\x01\x02 not an ini line\n");
+    const AppSettings settings = ReadSettings(path);
+    QCOMPARE(settings.MotorsCol[0], 15);
+    QCOMPARE(settings.ChartBackgroundColor, AppSettings::kButtonFaceColour);
+    QVERIFY(settings.OnPadIsZeroG);
+    QVERIFY(!settings.PeekPoke);
+  }
+
+  void UnwritableFolderIsReportedOnceAtClose() {
+    TempDir dir;
+    // A folder that is a file cannot be created or written, even by root.
+    WriteText(dir.file("blocked"), "a file, not a folder\n");
+    const QString path = QString::fromStdString(dir.file("blocked/DataAnalyzer.INI"));
+    RunningWindow run;
+    QVERIFY(run.Start(path));
+    QCOMPARE(run.window->context().settings().ComPort, QStringLiteral("COM2"));
+    run.dialogs.calls.clear();
+    QVERIFY(run.Close());
+    QCOMPARE(run.dialogs.Messages().size(), size_t{1});
+    QCOMPARE(run.dialogs.Messages()[0].caption, QStringLiteral("Settings"));
+    QVERIFY(run.dialogs.Messages()[0].text.contains(path));
+  }
+};
+
+KAVRO_APP_TEST(SettingsTest);
+
+} // namespace kavro::test
+
+#include "settings_test.moc"
