@@ -333,6 +333,7 @@ void TForm1::TaskTimerTimer() {
 
 void TForm1::OnDownloadStarted() {
   currentFileName_.clear();
+  saveEnabled_ = false;
   Save1->setEnabled(false);
 }
 

@@ -45,6 +45,8 @@ public:
 
   AppContext& context() { return context_; }
   const QString& CurrentFileName() const { return currentFileName_; }
+  // The Save item is never shown, so its state is kept here.
+  bool SaveEnabled() const { return saveEnabled_; }
   QString StatusPanelText(int panel) const;
   StatsPanel& Stats() { return *statsPanel_; }
   DataGridModel& RawGridModel() { return *rawModel_; }
@@ -146,6 +148,7 @@ private:
   std::unique_ptr<QPrinter> printer_;
   QString currentFileName_;
   QString settingsProblem_;
+  bool saveEnabled_ = false;
   bool firstShow_ = true;
   bool shown_ = false;
   bool closed_ = false;

@@ -101,6 +101,7 @@ void TForm1::OpenFlightFile(const QString& path) {
 
 void TForm1::SetFileName(const QString& path) {
   currentFileName_ = path;
+  saveEnabled_ = true;
   Save1->setEnabled(true);
 }
 

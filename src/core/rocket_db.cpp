@@ -1,5 +1,7 @@
 #include "core/rocket_db.h"
 
+#include <algorithm>
+#include <atomic>
 #include <ctime>
 
 namespace kavro {
@@ -114,7 +116,19 @@ void RocketDB::ResetMotorResults() {
 }
 
 void RocketDB::StampRawData() {
-  RawDataStamp = static_cast<int32_t>(std::time(nullptr));
+  // Wall-clock seconds, but never a stamp that an earlier fill already
+  // carried: the data tables refill on a changed stamp, and two flights
+  // loaded within the same second must still look different to them.
+  static std::atomic<int32_t> lastIssued{0};
+  const auto now = static_cast<int32_t>(std::time(nullptr));
+  if (RawDataStamp != 0 && RawDataStamp >= now)
+    return;
+  int32_t last = lastIssued.load();
+  int32_t stamp = 0;
+  do {
+    stamp = std::max(now, last + 1);
+  } while (!lastIssued.compare_exchange_weak(last, stamp));
+  RawDataStamp = stamp;
 }
 
 int32_t RocketDB::AppendAccHi(int32_t value) {

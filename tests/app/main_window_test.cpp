@@ -1,0 +1,395 @@
+#include <QAction>
+#include <QFile>
+#include <QPrinter>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/about_box.h"
+#include "app/app_test_support.h"
+#include "app/app_texts.h"
+#include "app/data_grid_model.h"
+#include "app/stats_panel.h"
+#include "app/summary_text.h"
+#include "sim/legacy_flight_files.h"
+#include "support/test_support.h"
+
+namespace kavro::test {
+
+namespace {
+
+const QString kBadFormat =
+    QStringLiteral("Bad File Format: This file is not in the proper format.\nPerhaps you meant to "
+                   "Flight->Import->pre 0.98 Data File??");
+const QString kNoData = QStringLiteral("No Data Loaded: There is no data file loaded");
+
+} // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    settings_ = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
+    WriteSettingsWithoutPort(settings_);
+  }
+  void cleanup() { dir_.reset(); }
+
+  void CaptionTakesTheNameAfterTheLastSeparator_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    const QString long120 = QString(120, QLatin1Char('n'));
+    QTest::newRow("unix path") << "/home/flyer/flights/june.kdf"
+                               << "june.kdf";
+    QTest::newRow("windows path") << "C:\\Flights\\june.kdf"
+                                  << "june.kdf";
+    QTest::newRow("no separator") << "june.kdf"
+                                  << "june.kdf";
+    QTest::newRow("120 characters") << "/tmp/" + long120 << QString(99, QLatin1Char('n'));
+    QTest::newRow("long path without separator") << long120 << QString(99, QLatin1Char('n'));
+  }
+  void CaptionTakesTheNameAfterTheLastSeparator() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(CaptionFileName(path), name);
+    QCOMPARE(CaptionForFile(path), "Kavro Aerospace VORN Data Analyzer - " + name);
+  }
+
+  void StartsWithMenusInTheirDocumentedState() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
+    QVERIFY(!window.Save1->isVisible());
+    QVERIFY(!window.SaveEnabled());
+    QVERIFY(window.FlightDataSummary1->isChecked());
+    QCOMPARE(window.VisiblePane(), static_cast<QWidget*>(&window.Stats()));
+    QCOMPARE(window.Stats().LabelText(kMaxBaroAltitudeValue), QStringLiteral("0000 ft"));
+    QCOMPARE(window.Stats().LabelText(kMainDescentRate), QStringLiteral("0.0 ft/s"));
+    QCOMPARE(window.StatusPanelText(0), QStringLiteral("/nonexistent/kavro-port open ERROR"));
+    QStringList hints;
+    for (QAction* action : window.ToolBar1->actions()) {
+      if (!action->isSeparator())
+        hints << action->toolTip() + "|" + action->statusTip();
+    }
+    QCOMPARE(
+        hints,
+        QStringList({"Open|Open an Existing File", "Save|Save Data to a File", "Print|Print",
+                     "Download Data from Altimeter|Download Data from "
+                     "Altimeter",
+                     "Configure Altimeter|Configure Altimeter",
+                     "View Flight Graph|View Flight Graph", "Show Summary|Show Flight Summary Data",
+                     "Motor Analysis|Motor Analysis", "CD Calculation|CD Calculation"}));
+  }
+
+  void OpenShowsTheFlightAndABadFileChangesNothing() {
+    const std::string good = dir_->file("good flight.kdf");
+    WriteGeneratedFlight(good, 3);
+    const std::string bad = dir_->file("bad.kdf");
+    WriteText(bad, "not a flight\n");
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    run.dialogs.calls.clear();
+
+    run.dialogs.fileAnswers = {QString::fromStdString(good)};
+    window.Open1Click();
+    const DialogCall& dialog = run.dialogs.calls.at(0);
+    QCOMPARE(dialog.kind, DialogCall::OpenFile);
+    QCOMPARE(dialog.text, QStringLiteral("Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*"));
+    QCOMPARE(dialog.caption, QStringLiteral(".kdf"));
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Kavro Aerospace VORN Data Analyzer - good flight.kdf"));
+    QCOMPARE(window.CurrentFileName(), QString::fromStdString(good));
+    QVERIFY(window.SaveEnabled());
+    const SummaryTexts expected = FormatSummaryTexts(window.context().db());
+    for (int label = 0; label < kSummaryLabelCount; ++label)
+      QCOMPARE(window.Stats().LabelText(SummaryLabel(label)),
+               QString::fromStdString(expected[label]));
+    QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
+    const float apogee = window.context().db().MaxBaroAltitude;
+
+    const QString before = window.Stats().LabelText(kMaxVelocityValue);
+    run.dialogs.calls.clear();
+    for (const std::string& refused : {bad, dir_->file("missing.kdf")}) {
+      run.dialogs.fileAnswers = {QString::fromStdString(refused)};
+      window.Open1Click();
+    }
+    QCOMPARE(run.dialogs.MessageLines(), QStringList({kBadFormat, kBadFormat}));
+    QCOMPARE(run.dialogs.Messages()[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Kavro Aerospace VORN Data Analyzer - good flight.kdf"));
+    QCOMPARE(window.CurrentFileName(), QString::fromStdString(good));
+    QCOMPARE(window.Stats().LabelText(kMaxVelocityValue), before);
+    QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
+
+    // A cancelled dialog does nothing at all.
+    run.dialogs.calls.clear();
+    window.Open1Click();
+    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+  }
+
+  void CommandsWithoutAFlightSayNoDataIsLoaded() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    run.dialogs.calls.clear();
+    TForm1& window = *run.window;
+    window.Save1Click();
+    window.SaveAs1Click();
+    window.Print1Click();
+    window.ViewGraphBtnClick();
+    window.ExportRawDataClick();
+    window.ExportInterpretedDataClick();
+    QCOMPARE(run.dialogs.MessageLines(), QStringList(6, kNoData));
+    QCOMPARE(run.dialogs.Messages()[0].icon, MessageIcon::None);
+    QCOMPARE(run.dialogs.calls.size(), size_t{6});
+  }
+
+  void FileArgumentOpensBeforeTheFirstTimerTick() {
+    const std::string good = dir_->file("argument.kdf");
+    WriteGeneratedFlight(good, 4);
+    RunningWindow run;
+    QVERIFY(run.Start(settings_, QString::fromStdString(good)));
+    QCOMPARE(run.window->windowTitle(),
+             QStringLiteral("Kavro Aerospace VORN Data Analyzer - argument.kdf"));
+    QVERIFY(run.window->SaveEnabled());
+    QVERIFY(run.window->Stats().LabelText(kMaxGValue) != QStringLiteral("0.000"));
+
+    RunningWindow refused;
+    const std::string bad = dir_->file("bad.kdf");
+    WriteText(bad, "Kavro.kdf but nothing after it");
+    QVERIFY(refused.Start(settings_, QString::fromStdString(bad)));
+    QCOMPARE(refused.dialogs.MessageLines().value(0), kBadFormat);
+    QCOMPARE(refused.window->windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
+    // The start-up goes on to the port after the refusal.
+    QCOMPARE(refused.window->StatusPanelText(0),
+             QStringLiteral("/nonexistent/kavro-port open ERROR"));
+  }
+
+  void SaveAsNamesTheFileAndAFailedSaveKeepsTheOldOne() {
+    const std::string source = dir_->file("source.kdf");
+    WriteGeneratedFlight(source, 5);
+    RunningWindow run;
+    QVERIFY(run.Start(settings_, QString::fromStdString(source)));
+    TForm1& window = *run.window;
+    const std::string copy = dir_->file("copy.kdf");
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(copy)};
+    QVERIFY(window.SaveAs1Click());
+    QCOMPARE(run.dialogs.calls.at(0).kind, DialogCall::SaveFile);
+    QVERIFY(run.dialogs.calls.at(0).overwritePrompt);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer - copy.kdf"));
+    QCOMPARE(window.CurrentFileName(), QString::fromStdString(copy));
+    QCOMPARE(ReadBytes(copy), ReadBytes(source));
+
+    // Saving into a folder that does not exist fails with a message naming
+    // the file; the caption and the file name stay.
+    run.dialogs.calls.clear();
+    const std::string nowhere = dir_->file("no/such/folder.kdf");
+    run.dialogs.fileAnswers = {QString::fromStdString(nowhere)};
+    QVERIFY(!window.SaveAs1Click());
+    QCOMPARE(run.dialogs.Messages().size(), size_t{1});
+    QVERIFY(run.dialogs.Messages()[0].text.contains(QString::fromStdString(nowhere)));
+    QCOMPARE(window.CurrentFileName(), QString::fromStdString(copy));
+  }
+
+  void ClosePromptsFollowTheHeldFlight() {
+    // No flight: nothing is asked.
+    {
+      RunningWindow run;
+      QVERIFY(run.Start(settings_));
+      run.dialogs.calls.clear();
+      QVERIFY(run.Close());
+      QCOMPARE(run.dialogs.calls.size(), size_t{0});
+    }
+    const std::string named = dir_->file("named.kdf");
+    WriteGeneratedFlight(named, 6);
+    const auto original = ReadBytes(named);
+    // A named flight: Yes saves it to its file.
+    {
+      RunningWindow run;
+      QVERIFY(run.Start(settings_, QString::fromStdString(named)));
+      run.dialogs.calls.clear();
+      run.dialogs.messageAnswers = {kButtonNo};
+      QVERIFY(run.Close());
+      QCOMPARE(run.dialogs.MessageLines(),
+               QStringList{"Save Changes: Save changes to " + QString::fromStdString(named) + "?"});
+      QCOMPARE(run.dialogs.Messages()[0].buttons, kButtonYes | kButtonNo);
+    }
+    // An imported flight is unnamed: Yes opens Save As; cancelling it keeps
+    // the program open with its flight, and Yes with a name saves and closes.
+    {
+      const std::string imported = dir_->file("old.kdf");
+      WriteBytes(imported, sim::GeneratePre098Flight(sim::FlightSpec{}).bytes);
+      RunningWindow run;
+      QVERIFY(run.Start(settings_));
+      run.dialogs.fileAnswers = {QString::fromStdString(imported)};
+      run.window->DataOnly1Click();
+      QCOMPARE(run.window->windowTitle(),
+               QStringLiteral("Kavro Aerospace VORN Data Analyzer - old.kdf"));
+      QVERIFY(run.window->CurrentFileName().isEmpty());
+      run.dialogs.calls.clear();
+      run.dialogs.messageAnswers = {kButtonYes};
+      QVERIFY(!run.Close());
+      QCOMPARE(run.dialogs.MessageLines(),
+               QStringList{QStringLiteral("Save Changes: Save all changes to unnamed file?")});
+      QCOMPARE(run.dialogs.calls.back().kind, DialogCall::SaveFile);
+      QVERIFY(run.window->context().HasObjects());
+      QVERIFY(run.window->context().db().DataLoaded);
+
+      const std::string saved = dir_->file("saved.kdf");
+      run.dialogs.messageAnswers = {kButtonYes};
+      run.dialogs.fileAnswers = {QString::fromStdString(saved)};
+      QVERIFY(run.Close());
+      QVERIFY(!ReadBytes(saved).empty());
+      QVERIFY(!run.window->context().HasObjects());
+    }
+    QCOMPARE(ReadBytes(named), original);
+  }
+
+  void GridsFillOnSelectionAndRefillOnANewStamp() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    DataGridModel& raw = window.RawGridModel();
+    QCOMPARE(raw.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Acc/Baro(LO)"));
+    QCOMPARE(
+        window.InterpretedGridModel().headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QStringLiteral("Alt(ft)(Barometric)"));
+    // Before any flight: the header row and four empty rows.
+    window.RawData1Click();
+    QCOMPARE(window.VisiblePane(), static_cast<QWidget*>(window.RawDataGrid));
+    QVERIFY(window.RawData1->isChecked());
+    QCOMPARE(raw.rowCount(), 4);
+    QCOMPARE(raw.CellText(0, 0), QString());
+
+    const std::string first = dir_->file("first.kdf");
+    WriteGeneratedFlight(first, 7, 3000);
+    const std::string second = dir_->file("second.kdf");
+    WriteGeneratedFlight(second, 8, 2000);
+    run.dialogs.fileAnswers = {QString::fromStdString(first)};
+    window.Open1Click();
+    // Open does not switch panes; selecting the grid fills it.
+    QCOMPARE(raw.rowCount(), 4);
+    window.RawData1Click();
+    const RocketDB& db = window.context().db();
+    const int firstCount = db.SampleCount;
+    QVERIFY(firstCount > 2900);
+    QCOMPARE(raw.rowCount(), firstCount);
+    QCOMPARE(raw.CellText(1, 0), QString::asprintf("%.3f", double(db.SamplePeriod)));
+    QCOMPARE(raw.CellText(firstCount - 1, 1), QString::number(db.AccHi[firstCount - 1]));
+    QCOMPARE(raw.CellText(firstCount - 1, 4), QString::number(db.State[firstCount - 1]));
+    const int32_t stamp = raw.Stamp();
+    QVERIFY(!raw.FillIfStale());
+
+    window.InterpretedData1Click();
+    DataGridModel& interpreted = window.InterpretedGridModel();
+    QCOMPARE(interpreted.rowCount(), firstCount);
+    QCOMPARE(interpreted.CellText(10, 1), QString::asprintf("%.3f", double(db.Acceleration[10])));
+    // Velocity is one element shorter and inertial altitude two.
+    const int last = firstCount - 1;
+    QCOMPARE(interpreted.CellText(last, 2), QString());
+    QVERIFY(!interpreted.CellText(last - 1, 2).isEmpty());
+    QCOMPARE(interpreted.CellText(last - 1, 3), QString());
+    QVERIFY(!interpreted.CellText(last - 2, 3).isEmpty());
+    QVERIFY(!interpreted.CellText(last, 4).isEmpty());
+
+    // Selecting the summary and back does not refill; a new flight does.
+    window.ViewSummaryBtnClick();
+    QVERIFY(window.FlightDataSummary1->isChecked());
+    run.dialogs.fileAnswers = {QString::fromStdString(second)};
+    window.Open1Click();
+    QVERIFY(db.RawDataStamp != stamp);
+    window.RawData1Click();
+    QVERIFY(db.SampleCount < 2001);
+    QCOMPARE(raw.rowCount(), db.SampleCount);
+  }
+
+  void PrintDrawsTheSummaryOnlyWhenItShows() {
+    const std::string flight = dir_->file("print.kdf");
+    WriteGeneratedFlight(flight, 9);
+    RunningWindow run;
+    QVERIFY(run.Start(settings_, QString::fromStdString(flight)));
+    TForm1& window = *run.window;
+    const QString pdf = QString::fromStdString(dir_->file("summary.pdf"));
+    run.dialogs.onPrinterSetup = [&pdf](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+    };
+    window.PrintSetup1Click();
+
+    window.RawData1Click();
+    window.Print1Click();
+    QVERIFY(!QFile::exists(pdf));
+
+    window.ViewSummaryBtnClick();
+    window.Print1Click();
+    QVERIFY(QFile::exists(pdf));
+    QVERIFY(ReadText(pdf.toStdString()).starts_with("%PDF"));
+    QVERIFY(window.ToolBar1->isVisible());
+  }
+
+  void TessikImportAsksForItsCalibrationOnce() {
+    const sim::TessikFlightFiles files = sim::GenerateTessikFlight(sim::FlightSpec{});
+    const std::string dat = dir_->file("flight.dat");
+    const std::string cal = dir_->file("flight.cal");
+    WriteBytes(dat, files.dat);
+    WriteText(cal, files.cal);
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(dat), QString::fromStdString(cal)};
+    window.TessikDataFile1Click();
+    QStringList messages = run.dialogs.MessageLines();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0], QStringLiteral("Tessik File Loaded.: Tessik Data File Loaded.\nYou must "
+                                         "now load an Tessik Calibration file."));
+    QVERIFY(messages[1].startsWith(
+        QStringLiteral("File loaded.: Tessik calibration loaded.  Accel gain is ")));
+    QCOMPARE(run.dialogs.calls[0].text,
+             QStringLiteral("Tessik flight data (*.dat)|*.dat|All Files (*.*)|*.*"));
+    QCOMPARE(run.dialogs.calls[2].text,
+             QStringLiteral("Tessik calibration data (*.cal)|*.cal|All Files (*.*)|*.*"));
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
+    QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
+
+    // A second flight is not asked about; a short file is refused by size.
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(dat)};
+    window.TessikDataFile1Click();
+    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+    const std::string shortDat = dir_->file("short.dat");
+    WriteBytes(shortDat, std::vector<uint8_t>(files.dat.begin(), files.dat.end() - 1));
+    run.dialogs.fileAnswers = {QString::fromStdString(shortDat)};
+    window.TessikDataFile1Click();
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Error.: I do not unnderstand a data file with 8195 "
+                                        "bytes!\nI was expecting 8196 bytes.\n")});
+    QVERIFY(!window.context().db().DataLoaded);
+  }
+
+  void AboutShowsModallyWithTheBuildDate() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    run.dialogs.calls.clear();
+    run.window->About1Click();
+    QCOMPARE(run.dialogs.calls.size(), size_t{1});
+    QCOMPARE(run.dialogs.calls[0].kind, DialogCall::Modal);
+    QVERIFY(run.window->AboutBox().BuiltOnText().startsWith(QStringLiteral("Built on: ")));
+    QCOMPARE(BuildDateText("Dec  4 2009", "13:05:42"), QStringLiteral("Dec 4 2009 13:05:42"));
+  }
+
+private:
+  std::unique_ptr<TempDir> dir_;
+  QString settings_;
+};
+
+KAVRO_APP_TEST(MainWindowTest);
+
+} // namespace kavro::test
+
+#include "main_window_test.moc"
