@@ -3,3 +3,6 @@
 set -euo pipefail
 build=${1:-build/release}
 "$build/bench/kavro_bench" --benchmark_min_time=0.5
+if [[ -x "$build/bench/link_bench" ]]; then
+  "$build/bench/link_bench" --benchmark_min_time=0.5
+fi

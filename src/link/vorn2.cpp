@@ -25,11 +25,11 @@ void TVORN2::SetStatusText(int index, const std::string& text) {
   SetStatusTextLocked(index, text);
 }
 
-void TVORN2::SetStatusTextLocked(int index, const std::string& text) {
+void TVORN2::SetStatusTextLocked(int index, std::string_view text) {
   if (index < 0 || index > 2 || StatusTexts[static_cast<size_t>(index)] == text)
     return;
   StatusTexts[static_cast<size_t>(index)] = text;
-  listener_.StatusTextChanged(index, text);
+  listener_.StatusTextChanged(index, StatusTexts[static_cast<size_t>(index)]);
 }
 
 void TVORN2::NotifyStateChange() {

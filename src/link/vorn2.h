@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/rocket_db.h"
 #include "link/altimeter_listener.h"
@@ -89,7 +90,7 @@ private:
   void Send(const uint8_t* bytes, int32_t length);
   void Send(uint8_t byte) { Send(&byte, 1); }
   void SetLight(uint32_t color);
-  void SetStatusTextLocked(int index, const std::string& text);
+  void SetStatusTextLocked(int index, std::string_view text);
   void NotifyStateChange();
   bool Refuse(bool showMessage);
   void FailDownload(const std::string& why);
