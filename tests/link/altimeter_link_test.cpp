@@ -46,6 +46,8 @@ public:
     EXPECT_EQ(port.connect(emulator.PortPath()), 0) << port.lastOpenError();
     engine.LinkUp(1);
   }
+  // The port thread calls into the engine and the listener, so it ends first.
+  ~AltimeterLink() { port.disconnectAndWait(); }
 
   // Ready, with every byte either side sent taken by the other.
   bool Settled() {
@@ -82,10 +84,20 @@ TEST(AltimeterLink, HandshakeShowsReadyWithALimeLight) {
     EXPECT_NE(std::find(e.begin(), e.end(), "text1 No Com w/ Altimeter"), e.end());
     EXPECT_EQ(e.back(), "text1 Altimeter Ready");
   }
+  size_t before;
+  {
+    std::lock_guard lock(link.listener.mutex);
+    before = link.listener.events.size();
+  }
   ASSERT_TRUE(link.engine.SendCommandByte('z'));
-  EXPECT_EQ(link.engine.GetStatusText(1), "Altimeter Busy");
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.emulator.Received().back(), 'z');
+  // Busy and red from the command until the altimeter's next prompt.
+  std::lock_guard lock(link.listener.mutex);
+  EXPECT_EQ(std::vector<std::string>(link.listener.events.begin() + static_cast<long>(before),
+                                     link.listener.events.end()),
+            (std::vector<std::string>{"light 0000FF", "text1 Altimeter Busy", "light 00FF00",
+                                      "text1 Altimeter Ready"}));
 }
 
 TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
