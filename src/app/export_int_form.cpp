@@ -135,7 +135,7 @@ void TExportIntForm::FormShow() {
   Edit2->setText(
       QString::fromStdString(fmt::sprintf("%.3f", static_cast<double>(options_.endTime))));
   RadioGroups[5]->button(0)->setChecked(true);
-  options_.delimiter = ",";
+  RadioGroup6Click(0);
 }
 
 std::optional<float> TExportIntForm::ReadTime(const QString& text) {
@@ -170,17 +170,10 @@ void TExportIntForm::Edit2Change(const QString& text) {
 }
 
 void TExportIntForm::RadioGroup6Click(int index) {
-  switch (index) {
-  case 1:
-    options_.delimiter = " ";
-    break;
-  case 2:
-    options_.delimiter = "\t";
-    break;
-  default:
-    options_.delimiter = ",";
-    break;
-  }
+  static constexpr char kDelimiters[] = {',', ' ', '\t'};
+  // Built rather than assigned from a literal, which g++ 12 at -O3 warns
+  // about wrongly.
+  options_.delimiter = std::string(1, index >= 1 && index <= 2 ? kDelimiters[index] : ',');
 }
 
 void TExportIntForm::Button1Click() {
