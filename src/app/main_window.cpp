@@ -22,6 +22,7 @@
 #include "app/stats_panel.h"
 #include "app/toolbar_icons.h"
 #include "app/user_dialogs.h"
+#include "views/chart_form.h"
 
 namespace kavro {
 
@@ -84,6 +85,8 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
   exportForm_ = new TExportIntForm(context_, dialogs_, this);
+  // Found again by type when shown, so the window class needs no member.
+  new TChartForm(context_, dialogs_, *printer_, [this] { UpdateStatsPanel(); }, this);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -297,7 +300,11 @@ void TForm1::Print1Click() {
 void TForm1::ViewGraphBtnClick() {
   if (!RequireFlight())
     return;
-  // The flight graph window is built with the flight views.
+  auto* graph = findChild<TChartForm*>();
+  if (!graph->isVisible())
+    graph->show();
+  graph->raise();
+  graph->activateWindow();
 }
 
 void TForm1::ExportInterpretedDataClick() {

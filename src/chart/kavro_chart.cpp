@@ -291,6 +291,7 @@ void KavroChart::EndUpdate() {
     return;
   suspended_ = 0;
   viewport()->setUpdatesEnabled(true);
+  FitAutomaticAxes();
   Flush();
 }
 

@@ -96,6 +96,8 @@ public:
   // While suspended, changes are collected and drawn once at the end.
   void BeginUpdate();
   void EndUpdate();
+  // Paints the chart again, calling the after-draw hook.
+  void Repaint() { Invalidate(); }
   // Draws whatever is pending now instead of at the next paced repaint.
   void Flush();
   // How many times the chart itself was rendered (not counting cross-hair

@@ -1,0 +1,338 @@
+#include "views/chart_form.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QShowEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "app/app_settings.h"
+#include "core/rocket_db.h"
+#include "views/flight_series.h"
+#include "views/real_time_chart_form.h"
+
+namespace kavro {
+
+namespace {
+
+struct SeriesLook {
+  const char* title;
+  const char* hint;
+  const char* button;
+  QColor colour;
+  ChartAxis axis;
+};
+
+// Colours as the record writes them (0x00BBGGRR): black, blue, green, red,
+// yellow.
+const SeriesLook kSeriesLooks[kSeriesCount] = {
+    {"BaroAlt", "Toggle Barometric Altitude Curve", "Baro", QColor(0, 0, 0), ChartAxis::Left},
+    {"AccAlt", "Toggle Accelerometer Based Altitude Curve", "AccAlt", QColor(0, 0, 255),
+     ChartAxis::Left},
+    {"Velocity", "Toggle Velocity Curve", "Vel", QColor(0, 128, 0), ChartAxis::Right},
+    {"Acceleration", "Toggle Acceleration Curve", "Acc", QColor(255, 0, 0), ChartAxis::Right},
+    {"Smoothed Alt Data", "Toggle Smoothed Alt Curve", "Smooth", QColor(255, 255, 0),
+     ChartAxis::Left},
+};
+
+struct EventLine {
+  const char* label;
+  int32_t RocketDB::*index;
+  QColor colour;
+  Qt::PenStyle style;
+  bool below;
+};
+
+const EventLine kEventLines[] = {
+    {"Apogee Detected", &RocketDB::ApogeeDetectIndex, QColor(0, 128, 128), Qt::DashLine, true},
+    {"MECO", &RocketDB::MecoIndex, QColor(0, 128, 128), Qt::DotLine, true},
+    {"Main Fired", &RocketDB::MainIndex, QColor(128, 0, 128), Qt::DotLine, false},
+    {"Drogue Fired", &RocketDB::DrogueIndex, QColor(128, 0, 128), Qt::DotLine, false},
+};
+
+QToolButton* AddToolButton(QToolBar* bar, const QString& text, const QString& hint, bool toggle) {
+  auto* button = new QToolButton(bar);
+  button->setText(text);
+  button->setToolTip(hint);
+  button->setCheckable(toggle);
+  bar->addWidget(button);
+  return button;
+}
+
+} // namespace
+
+TChartForm::TChartForm(AppContext& context, UserDialogs& dialogs, QPrinter& printer,
+                       std::function<void()> refreshSummary, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), context_(context), dialogs_(dialogs), printer_(printer),
+      refreshSummary_(std::move(refreshSummary)) {
+  setObjectName(QStringLiteral("ChartForm"));
+  setWindowTitle(QStringLiteral("Kavro Data Chart"));
+  resize(900, 620);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QHBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Chart1 = new KavroChart(central);
+  Chart1->setObjectName(QStringLiteral("Chart1"));
+  layout->addWidget(Chart1, 1);
+  BuildCalibrationPanel(central);
+  layout->addWidget(Panel2);
+  setCentralWidget(central);
+
+  for (int i = 0; i < kSeriesCount; ++i)
+    Chart1->AddLineSeries(QString::fromLatin1(kSeriesLooks[i].title), kSeriesLooks[i].colour,
+                          kSeriesLooks[i].axis);
+  Chart1->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
+  Chart1->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
+  Chart1->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
+  Chart1->SetAfterDraw([this](QPainter& painter) { Chart1AfterDraw(painter); });
+  connect(Chart1, &KavroChart::MouseMoved, this, &TChartForm::Chart1MouseMove);
+
+  BuildMenu();
+  BuildToolBar();
+  realTime_ = new TRealTimeChartForm(*this, this);
+  FormCreate();
+}
+
+TChartForm::~TChartForm() = default;
+
+RocketDB& TChartForm::db() {
+  return context_.db();
+}
+
+void TChartForm::FormCreate() {
+  for (int i = 0; i < kSeriesCount; ++i)
+    SeriesButtons[i]->setChecked(i != kSeries5);
+  EventLinesButton->setChecked(false);
+  Panel2->hide();
+}
+
+void TChartForm::BuildMenu() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  connect(file->addAction(QStringLiteral("Save")), &QAction::triggered, this,
+          &TChartForm::ChartSaveSpeedButtonClick);
+  file->addSeparator();
+  connect(file->addAction(QStringLiteral("Print Setup")), &QAction::triggered, this,
+          &TChartForm::PrintSetup1Click);
+  QMenu* print = file->addMenu(QStringLiteral("Print"));
+  QAction* loRes = print->addAction(QStringLiteral("Lo Res"));
+  QFont bold = loRes->font();
+  bold.setBold(true);
+  loRes->setFont(bold);
+  connect(loRes, &QAction::triggered, this, &TChartForm::LoRes1Click);
+  connect(print->addAction(QStringLiteral("High Res")), &QAction::triggered, this,
+          &TChartForm::HighRes1Click);
+  file->addSeparator();
+  connect(file->addAction(QStringLiteral("Close")), &QAction::triggered, this,
+          &TChartForm::Close1Click);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+  connect(view->addAction(QStringLiteral("\"Real Time\" plot")), &QAction::triggered, this,
+          &TChartForm::RealTimeplot1Click);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+  QMenu* onPad = options->addMenu(QStringLiteral("On Pad Reading"));
+  auto* group = new QActionGroup(this);
+  N1G1 = onPad->addAction(QStringLiteral("One G"));
+  ZeroG1 = onPad->addAction(QStringLiteral("Zero G"));
+  for (QAction* item : {N1G1, ZeroG1}) {
+    item->setCheckable(true);
+    group->addAction(item);
+  }
+  ZeroG1->setChecked(true);
+  connect(N1G1, &QAction::triggered, this, &TChartForm::N1G1Click);
+  connect(ZeroG1, &QAction::triggered, this, &TChartForm::ZeroG1Click);
+  QMenu* colours = options->addMenu(QStringLiteral("Colors"));
+  connect(colours->addAction(QStringLiteral("Chart Background")), &QAction::triggered, this,
+          &TChartForm::ChartBackground1Click);
+  connect(colours->addAction(QStringLiteral("CrossHairs")), &QAction::triggered, this,
+          &TChartForm::CrossHairs1Click);
+  connect(options->addAction(QStringLiteral("Swap Vertical Axes")), &QAction::triggered, this,
+          &TChartForm::SwapVerticalAxes1Click);
+  CalibrationOverride1 = options->addAction(QStringLiteral("Calibration Override"));
+  connect(CalibrationOverride1, &QAction::triggered, this, &TChartForm::CalibrationOverride1Click);
+}
+
+void TChartForm::BuildToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("Chart"));
+  bar->setMovable(false);
+  for (int i = 0; i < kSeriesCount; ++i) {
+    SeriesButtons[i] = AddToolButton(bar, QString::fromLatin1(kSeriesLooks[i].button),
+                                     QString::fromLatin1(kSeriesLooks[i].hint), true);
+    SeriesButtons[i]->setObjectName(QStringLiteral("Series%1SpeedButton").arg(i + 1));
+    connect(SeriesButtons[i], &QToolButton::clicked, this,
+            [this, i] { SeriesSpeedButtonClick(i); });
+  }
+  bar->addSeparator();
+  ChartSaveSpeedButton = AddToolButton(bar, QStringLiteral("Save"), QStringLiteral("Save"), false);
+  connect(ChartSaveSpeedButton, &QToolButton::clicked, this,
+          &TChartForm::ChartSaveSpeedButtonClick);
+  ChartPrintSpeedButton =
+      AddToolButton(bar, QStringLiteral("Print"), QStringLiteral("Print A Low Res Chart"), false);
+  connect(ChartPrintSpeedButton, &QToolButton::clicked, this, &TChartForm::LoRes1Click);
+  ZoomOutButton = AddToolButton(bar, QStringLiteral("Zoom Out"), QStringLiteral("Zoom Out"), false);
+  connect(ZoomOutButton, &QToolButton::clicked, this, &TChartForm::ZoomOutButtonClick);
+  EventLinesButton =
+      AddToolButton(bar, QStringLiteral("Events"), QStringLiteral("Toggle Event Lines"), true);
+  connect(EventLinesButton, &QToolButton::clicked, this, &TChartForm::EventLinesButtonClick);
+  bar->addSeparator();
+  METLabel = new QLabel(QStringLiteral("MET"), bar);
+  AltLabel = new QLabel(QStringLiteral("Altitude"), bar);
+  VALabel = new QLabel(QStringLiteral("Acc/Vel"), bar);
+  for (QLabel* label : {METLabel, AltLabel, VALabel}) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Acc/Vel: ")) +
+                           label->fontMetrics().horizontalAdvance(QStringLiteral("-00,000.000 ")) +
+                           label->fontMetrics().horizontalAdvance(QStringLiteral("ft/s(/s)")));
+    label->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(label);
+  }
+}
+
+void TChartForm::BuildCalibrationPanel(QWidget* parent) {
+  Panel2 = new QWidget(parent);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  auto* layout = new QVBoxLayout(Panel2);
+  auto* heading = new QLabel(QStringLiteral("Accelerometer Calibration"), Panel2);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  layout->addWidget(heading);
+  auto addRow = [&](QLabel*& label, const char* name, void (TChartForm::*up)(),
+                    void (TChartForm::*down)()) {
+    auto* row = new QHBoxLayout();
+    label = new QLabel(Panel2);
+    label->setObjectName(QString::fromLatin1(name));
+    // The labels hold runs of spaces, which only a fixed font shows as such.
+    label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    row->addWidget(label, 1);
+    auto* upButton = new QToolButton(Panel2);
+    upButton->setArrowType(Qt::UpArrow);
+    auto* downButton = new QToolButton(Panel2);
+    downButton->setArrowType(Qt::DownArrow);
+    connect(upButton, &QToolButton::clicked, this, up);
+    connect(downButton, &QToolButton::clicked, this, down);
+    row->addWidget(upButton);
+    row->addWidget(downButton);
+    layout->addLayout(row);
+  };
+  addRow(CalValLabel, "CalValLabel", &TChartForm::ZeroCSpinButton1UpClick,
+         &TChartForm::ZeroCSpinButton1DownClick);
+  addRow(GainLabel, "GainLabel", &TChartForm::GainCSpinButtonUpClick,
+         &TChartForm::GainCSpinButtonDownClick);
+  layout->addStretch(1);
+}
+
+void TChartForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void TChartForm::FormShow() {
+  RocketDB& record = db();
+  crossHairStyle_ = Qt::SolidLine;
+  // The colours live in the settings, which the colour commands update too.
+  const AppSettings& settings = context_.settings();
+  crossHairColour_ = ColourFromSetting(settings.ChartCrossHairColor, palette());
+  Chart1->SetBackWallColour(ColourFromSetting(settings.ChartBackgroundColor, palette()));
+  Chart1->setCursor(Qt::CrossCursor);
+  Chart1->SetTitle(QString::fromStdString(FlightTitle(record)));
+  CalValLabel->setText(QString::fromStdString(OneGLabelOnShow(record)));
+  GainLabel->setText(QString::fromStdString(GainLabelOnShow(record)));
+  const bool zeroG = record.OnPadIsZeroG != 0;
+  (zeroG ? ZeroG1 : N1G1)->setChecked(true);
+
+  Chart1->BeginUpdate();
+  for (int i = 0; i < kSeriesCount; ++i)
+    Chart1->ClearSeries(i);
+  const double period = record.SamplePeriod;
+  const int apogee = record.ApogeeDetectIndex;
+  for (int i : {kSeries1, kSeries5, kSeries4, kSeries3, kSeries2}) {
+    Chart1->SetSeriesColour(i, kSeriesLooks[i].colour);
+    Chart1->SetSeriesActive(i, true);
+  }
+  Chart1->SetSeriesData(kSeries1, SeriesPoints(record.BaroAltitude, period));
+  Chart1->SetSeriesData(kSeries5, SeriesPoints(record.BaroAltitudeSmoothed, period));
+  FillAcceleration();
+  Chart1->SetSeriesData(kSeries3, SeriesPoints(record.Velocity, period, apogee));
+  Chart1->SetSeriesData(kSeries2, SeriesPoints(record.InertialAltitude, period, apogee));
+  for (int i = 0; i < kSeriesCount; ++i)
+    Chart1->SetSeriesActive(i, SeriesButtons[i]->isChecked());
+  Chart1->EndUpdate();
+}
+
+void TChartForm::FillAcceleration() {
+  const RocketDB& record = db();
+  const double offset = record.OnPadIsZeroG != 0 ? 0.0 : kOneGOffset;
+  Chart1->SetSeriesData(kSeries4,
+                        SeriesPoints(record.Acceleration, record.SamplePeriod, kAllPoints, offset));
+}
+
+void TChartForm::Chart1AfterDraw(QPainter& painter) {
+  crossHair_.reset();
+  eventLinesDrawn_ = 0;
+  if (!EventLinesButton->isChecked())
+    return;
+  const RocketDB& record = db();
+  const QRectF plot = Chart1->PlotRect();
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPointSize(8);
+  for (const EventLine& line : kEventLines) {
+    const int index = record.*line.index;
+    if (index <= 0 || index >= Chart1->PointCount(kSeries1))
+      continue;
+    const double x = Chart1->PointPixel(kSeries1, index).x();
+    if (!(x > plot.left() && x < plot.right()))
+      continue;
+    painter.setPen(QPen(line.colour, 2, line.style));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    painter.setFont(font);
+    painter.setPen(line.colour);
+    const double y = line.below ? plot.bottom() + 15 : plot.top() - 15;
+    // The text's top sits at y, as the canvas draws it.
+    painter.drawText(QPointF(x - 20, y + painter.fontMetrics().ascent()),
+                     QString::fromLatin1(line.label));
+    ++eventLinesDrawn_;
+  }
+}
+
+void TChartForm::Chart1MouseMove(QPoint position) {
+  crossHair_.reset();
+  const QRectF plot = Chart1->PlotRect();
+  if (!plot.contains(position)) {
+    Chart1->SetCrossHair(std::nullopt, crossHairColour_, crossHairStyle_);
+    return;
+  }
+  crossHair_ = position;
+  Chart1->SetCrossHair(position, crossHairColour_, crossHairStyle_);
+  const QPointF onAltitude = Chart1->PixelToValue(kSeries1, position);
+  const QPointF onVelocity = Chart1->PixelToValue(kSeries3, position);
+  METLabel->setText(QStringLiteral("MET: ") + KavroChart::FormatValue(onAltitude.x()) +
+                    QStringLiteral(" s"));
+  AltLabel->setText(QStringLiteral("Altitude: ") + KavroChart::FormatValue(onAltitude.y()) +
+                    QStringLiteral(" ft"));
+  VALabel->setText(QStringLiteral("Acc/Vel: ") + KavroChart::FormatValue(onVelocity.y()) +
+                   QStringLiteral(" ft/s(/s)"));
+}
+
+void TChartForm::SeriesSpeedButtonClick(int series) {
+  Chart1->SetSeriesActive(series, SeriesButtons[series]->isChecked());
+}
+
+void TChartForm::EventLinesButtonClick() {
+  Chart1->Repaint();
+}
+
+void TChartForm::ZoomOutButtonClick() {
+  Chart1->UndoZoom();
+}
+
+} // namespace kavro

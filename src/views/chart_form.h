@@ -1,0 +1,120 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPoint>
+
+#include "chart/kavro_chart.h"
+
+class QAction;
+class QLabel;
+class QPrinter;
+class QToolButton;
+class QWidget;
+
+namespace kavro {
+
+class AppContext;
+class RocketDB;
+class TRealTimeChartForm;
+class UserDialogs;
+
+// The five curves, in the order the chart numbers them.
+enum ChartSeriesIndex { kSeries1, kSeries2, kSeries3, kSeries4, kSeries5, kSeriesCount };
+
+// The flight graph: the interpreted flight against mission elapsed time,
+// with event lines, a cross-hair read-out, zoom, axis swap, the on-pad
+// reading choice, colours, bitmap save, printing and the calibration panel.
+class TChartForm : public QMainWindow {
+  Q_OBJECT
+
+public:
+  // refreshSummary is the main window's UpdateStatsPanel.
+  TChartForm(AppContext& context, UserDialogs& dialogs, QPrinter& printer,
+             std::function<void()> refreshSummary, QWidget* parent = nullptr);
+  ~TChartForm() override;
+
+  KavroChart* Chart1 = nullptr;
+  QToolButton* SeriesButtons[kSeriesCount] = {};
+  QToolButton* EventLinesButton = nullptr;
+  QToolButton* ChartSaveSpeedButton = nullptr;
+  QToolButton* ChartPrintSpeedButton = nullptr;
+  QToolButton* ZoomOutButton = nullptr;
+  QLabel* METLabel = nullptr;
+  QLabel* AltLabel = nullptr;
+  QLabel* VALabel = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* CalValLabel = nullptr;
+  QLabel* GainLabel = nullptr;
+  QAction* N1G1 = nullptr;
+  QAction* ZeroG1 = nullptr;
+  QAction* CalibrationOverride1 = nullptr;
+  TRealTimeChartForm& RealTimeForm() { return *realTime_; }
+
+  QColor CrossHairColour() const { return crossHairColour_; }
+  std::optional<QPoint> CrossHairPosition() const { return crossHair_; }
+  // The number of event lines the last paint drew, for tests.
+  int EventLinesDrawn() const { return eventLinesDrawn_; }
+  // The print rectangle for a page and a chart, both in pixels.
+  static QRect PrintRect(QSize page, QSize chart);
+  RocketDB& db();
+
+public slots:
+  void FormShow();
+  void Chart1MouseMove(QPoint position);
+  void SeriesSpeedButtonClick(int series);
+  void EventLinesButtonClick();
+  void ZoomOutButtonClick();
+  void ChartSaveSpeedButtonClick();
+  void LoRes1Click();
+  void HighRes1Click();
+  void PrintSetup1Click();
+  void Close1Click();
+  void RealTimeplot1Click();
+  void N1G1Click();
+  void ZeroG1Click();
+  void ChartBackground1Click();
+  void CrossHairs1Click();
+  void SwapVerticalAxes1Click();
+  void CalibrationOverride1Click();
+  void ZeroCSpinButton1UpClick();
+  void ZeroCSpinButton1DownClick();
+  void GainCSpinButtonUpClick();
+  void GainCSpinButtonDownClick();
+  // The colours chosen here reach every chart window that listens.
+  void SetBackWallColour(const QColor& colour);
+  void SetCrossHairColour(const QColor& colour);
+
+signals:
+  void BackWallColourChosen(const QColor& colour);
+  void CrossHairColourChosen(const QColor& colour);
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void FormCreate();
+  void BuildMenu();
+  void BuildToolBar();
+  void BuildCalibrationPanel(QWidget* parent);
+  void Chart1AfterDraw(QPainter& painter);
+  void FillAcceleration();
+  void SetOnPadReading(bool zeroG);
+  void AfterCalibrationStep(QLabel* label, const QString& text);
+  void Print(int resolution);
+
+  AppContext& context_;
+  UserDialogs& dialogs_;
+  QPrinter& printer_;
+  std::function<void()> refreshSummary_;
+  TRealTimeChartForm* realTime_ = nullptr;
+  QColor crossHairColour_;
+  Qt::PenStyle crossHairStyle_ = Qt::SolidLine;
+  std::optional<QPoint> crossHair_;
+  int eventLinesDrawn_ = 0;
+};
+
+} // namespace kavro

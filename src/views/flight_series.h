@@ -1,0 +1,30 @@
+#pragma once
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <QPointF>
+
+#include "core/rocket_db.h"
+
+namespace kavro {
+
+// The graph converts the acceleration to the one-g on-pad reading with this
+// offset, in ft/s/s.
+constexpr double kOneGOffset = 32.15;
+
+// Point i is (i x period, series[i] + offset), for i from 0 up to lastIndex
+// inclusive (none when it is negative).
+constexpr int kAllPoints = std::numeric_limits<int>::max();
+std::vector<QPointF> SeriesPoints(const FloatSeries& series, double period,
+                                  int lastIndex = kAllPoints, double offset = 0.0);
+
+// "Untitled", or the rocket name, launch location and date joined by ", ".
+std::string FlightTitle(const RocketDB& db);
+
+// The calibration labels as the graph writes them when it is rebuilt.
+std::string OneGLabelOnShow(const RocketDB& db);
+std::string GainLabelOnShow(const RocketDB& db);
+
+} // namespace kavro

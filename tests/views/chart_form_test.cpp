@@ -1,0 +1,352 @@
+#include <cmath>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QPrinter>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/app_test_support.h"
+#include "app/stats_panel.h"
+#include "app/summary_text.h"
+#include "core/rocket_db.h"
+#include "support/test_support.h"
+#include "views/chart_form.h"
+
+namespace kavro::test {
+
+class ChartFormTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<RunningWindow> run_;
+  TChartForm* graph_ = nullptr;
+
+  RocketDB& db() { return run_->window->context().db(); }
+  KavroChart& chart() { return *graph_->Chart1; }
+  // The graph as the user sees it: shown, laid out and painted once.
+  void ShowGraph() {
+    run_->window->ViewGraphBtnClick();
+    QVERIFY(QTest::qWaitForWindowExposed(graph_));
+    // Let the paced series updates and the scene's change notices settle.
+    QTest::qWait(60);
+    chart().Flush();
+    chart().repaint();
+  }
+
+private slots:
+  void init() {
+    dir_ = std::make_unique<TempDir>();
+    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
+    WriteSettingsWithoutPort(settings);
+    const std::string flight = dir_->file("flight.kdf");
+    WriteGeneratedFlight(flight, 7, 4000);
+    run_ = std::make_unique<RunningWindow>();
+    QVERIFY(run_->Start(settings, QString::fromStdString(flight)));
+    QVERIFY(db().DataLoaded);
+    graph_ = run_->window->findChild<TChartForm*>();
+    QVERIFY(graph_ != nullptr);
+  }
+  void cleanup() {
+    run_->Close();
+    run_.reset();
+    dir_.reset();
+  }
+
+  void StartsWithTheDocumentedButtonsAndTitles() {
+    ShowGraph();
+    QCOMPARE(graph_->windowTitle(), QStringLiteral("Kavro Data Chart"));
+    for (int i = 0; i < kSeriesCount; ++i) {
+      QCOMPARE(graph_->SeriesButtons[i]->isChecked(), i != kSeries5);
+      QCOMPARE(chart().SeriesActive(i), i != kSeries5);
+    }
+    QVERIFY(!graph_->EventLinesButton->isChecked());
+    QVERIFY(!graph_->Panel2->isVisible());
+    QCOMPARE(chart().AxisTitle(ChartAxis::Bottom), QStringLiteral("MET"));
+    QCOMPARE(chart().AxisTitle(ChartAxis::Left), QStringLiteral("Altitude"));
+    QCOMPARE(chart().AxisTitle(ChartAxis::Right), QStringLiteral("Acceleration / Velocity"));
+    QCOMPARE(chart().SeriesTitle(kSeries5), QStringLiteral("Smoothed Alt Data"));
+    QCOMPARE(graph_->METLabel->text(), QStringLiteral("MET"));
+  }
+
+  void FillsEachSeriesFromItsRecordSeries() {
+    db().OnPadIsZeroG = 0;
+    ShowGraph();
+    const RocketDB& record = db();
+    const int all = static_cast<int>(record.BaroAltitude.size());
+    const int apogee = record.ApogeeDetectIndex;
+    QVERIFY(apogee > 0 && apogee < all);
+    QCOMPARE(chart().PointCount(kSeries1), all);
+    QCOMPARE(chart().PointCount(kSeries4), static_cast<int>(record.Acceleration.size()));
+    QCOMPARE(chart().PointCount(kSeries5), static_cast<int>(record.BaroAltitudeSmoothed.size()));
+    QCOMPARE(chart().PointCount(kSeries2), apogee + 1);
+    QCOMPARE(chart().PointCount(kSeries3), apogee + 1);
+    const double period = record.SamplePeriod;
+    QCOMPARE(chart().Point(kSeries1, 10), QPointF(10 * period, record.BaroAltitude[10]));
+    QCOMPARE(chart().Point(kSeries2, apogee).y(), double(record.InertialAltitude[apogee]));
+    QCOMPARE(chart().Point(kSeries3, apogee).y(), double(record.Velocity[apogee]));
+    QCOMPARE(chart().Point(kSeries5, 5).y(), double(record.BaroAltitudeSmoothed[5]));
+    // One G on the pad: the acceleration is drawn raised by 32.15 ft/s/s.
+    QVERIFY(std::abs(chart().Point(kSeries4, 20).y() - (record.Acceleration[20] + 32.15)) < 1e-9);
+    QVERIFY(graph_->N1G1->isChecked());
+  }
+
+  void ApogeeDetectedAtZeroLeavesOnePointAndNoLine() {
+    ShowGraph();
+    graph_->EventLinesButton->click();
+    chart().repaint();
+    const int withApogee = graph_->EventLinesDrawn();
+    db().ApogeeDetectIndex = 0;
+    graph_->FormShow();
+    chart().repaint();
+    QCOMPARE(chart().PointCount(kSeries2), 1);
+    QCOMPARE(chart().PointCount(kSeries3), 1);
+    QCOMPARE(graph_->EventLinesDrawn(), withApogee - 1);
+  }
+
+  void DrawsOnlyEventLinesInsideThePlot() {
+    RocketDB& record = db();
+    ShowGraph();
+    chart().repaint();
+    QCOMPARE(graph_->EventLinesDrawn(), 0); // the button starts up
+    graph_->EventLinesButton->click();
+    chart().repaint();
+    int expected = 0;
+    for (int index :
+         {record.ApogeeDetectIndex, record.MecoIndex, record.MainIndex, record.DrogueIndex})
+      expected += index > 0 && index < chart().PointCount(kSeries1) ? 1 : 0;
+    QVERIFY(expected >= 3);
+    QCOMPARE(graph_->EventLinesDrawn(), expected);
+    // Zoomed into the first second, only the burn-out line can be inside.
+    const QRectF plot = chart().PlotRect();
+    const double xEnd = chart().PointPixel(kSeries1, record.MecoIndex + 5).x();
+    chart().ZoomToPixels(
+        QRectF(QPointF(plot.left() + 1, plot.top()), QPointF(xEnd, plot.bottom())));
+    chart().Flush();
+    chart().repaint();
+    QVERIFY(chart().IsZoomed());
+    QCOMPARE(graph_->EventLinesDrawn(), 1);
+    graph_->ZoomOutButtonClick();
+    chart().repaint();
+    QVERIFY(!chart().IsZoomed());
+    QCOMPARE(graph_->EventLinesDrawn(), expected);
+  }
+
+  void TitleKeepsTheSeparatorsOfEmptyParts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no name") << ""
+                             << "Field"
+                             << "May" << QStringLiteral("Untitled");
+    QTest::newRow("name only") << "Bird"
+                               << ""
+                               << "" << QStringLiteral("Bird, , ");
+    QTest::newRow("all") << "Bird"
+                         << "Field"
+                         << "5/1/2026" << QStringLiteral("Bird, Field, 5/1/2026");
+  }
+  void TitleKeepsTheSeparatorsOfEmptyParts() {
+    QFETCH(QString, name);
+    QFETCH(QString, place);
+    QFETCH(QString, date);
+    QFETCH(QString, title);
+    db().RocketName = name.toStdString();
+    db().LaunchLocation = place.toStdString();
+    db().LaunchDate = date.toStdString();
+    ShowGraph();
+    QCOMPARE(chart().Title(), title);
+  }
+
+  void OnPadReadingMovesOnlyTheAccelerationCurve() {
+    db().OnPadIsZeroG = 1;
+    ShowGraph();
+    const QPointF baro = chart().Point(kSeries1, 30);
+    const QPointF velocity = chart().Point(kSeries3, 30);
+    const double zeroG = chart().Point(kSeries4, 30).y();
+    const QString summary = run_->window->Stats().LabelText(kMaxVelocityValue);
+    graph_->N1G1->trigger();
+    QCOMPARE(db().OnPadIsZeroG, 0);
+    QVERIFY(graph_->N1G1->isChecked() && !graph_->ZeroG1->isChecked());
+    QVERIFY(std::abs(chart().Point(kSeries4, 30).y() - (zeroG + 32.15)) < 1e-9);
+    QCOMPARE(chart().Point(kSeries1, 30), baro);
+    QCOMPARE(chart().Point(kSeries3, 30), velocity);
+    QCOMPARE(run_->window->Stats().LabelText(kMaxVelocityValue), summary);
+    graph_->ZeroG1->trigger();
+    QCOMPARE(db().OnPadIsZeroG, 1);
+    QCOMPARE(chart().Point(kSeries4, 30).y(), zeroG);
+  }
+
+  void SwappingTwiceReturnsTheCurvesToTheirAxes() {
+    ShowGraph();
+    graph_->SwapVerticalAxes1Click();
+    for (int i : {kSeries1, kSeries2, kSeries5})
+      QCOMPARE(chart().SeriesAxis(i), ChartAxis::Right);
+    for (int i : {kSeries3, kSeries4})
+      QCOMPARE(chart().SeriesAxis(i), ChartAxis::Left);
+    QCOMPARE(chart().AxisTitle(ChartAxis::Left), QStringLiteral("Acceleration/Velocity"));
+    QCOMPARE(chart().AxisTitle(ChartAxis::Right), QStringLiteral("Altitude"));
+    graph_->SwapVerticalAxes1Click();
+    for (int i : {kSeries1, kSeries2, kSeries5})
+      QCOMPARE(chart().SeriesAxis(i), ChartAxis::Left);
+    for (int i : {kSeries3, kSeries4})
+      QCOMPARE(chart().SeriesAxis(i), ChartAxis::Right);
+    QCOMPARE(chart().AxisTitle(ChartAxis::Left), QStringLiteral("Altitude"));
+    QCOMPARE(chart().AxisTitle(ChartAxis::Right), QStringLiteral("Acceleration/Velocity"));
+  }
+
+  void SpinButtonsStopAtTheirBoundsAndReinterpret() {
+    ShowGraph();
+    graph_->CalibrationOverride1Click();
+    QVERIFY(graph_->Panel2->isVisible());
+    RocketDB& record = db();
+    record.OneGCounts = 998.95F;
+    graph_->ZeroCSpinButton1UpClick();
+    QVERIFY(std::abs(record.OneGCounts - 999.05F) < 1e-3F);
+    QCOMPARE(graph_->CalValLabel->text(), QStringLiteral("1 G    999.0"));
+    graph_->ZeroCSpinButton1UpClick();
+    QVERIFY(std::abs(record.OneGCounts - 999.05F) < 1e-3F);
+
+    record.AccGain = 1.05F;
+    graph_->GainCSpinButtonDownClick();
+    QVERIFY(std::abs(record.AccGain - 0.95F) < 1e-3F);
+    graph_->GainCSpinButtonDownClick();
+    QVERIFY(std::abs(record.AccGain - 0.95F) < 1e-3F);
+    // The rebuild's format is the one that stays visible.
+    QCOMPARE(graph_->GainLabel->text(), QStringLiteral("Gain   0.9"));
+
+    // A real nudge re-interprets: the curves and the summary follow it.
+    record.AccGain = 10.0F;
+    graph_->GainCSpinButtonUpClick();
+    const double velocity = chart().Point(kSeries3, record.MecoIndex).y();
+    QCOMPARE(velocity, double(record.Velocity[record.MecoIndex]));
+    graph_->GainCSpinButtonUpClick();
+    QVERIFY(chart().Point(kSeries3, record.MecoIndex).y() != velocity);
+    QCOMPARE(run_->window->Stats().LabelText(kMaxVelocityValue),
+             QString::fromStdString(FormatSummaryTexts(record)[kMaxVelocityValue]));
+    QCOMPARE(graph_->GainLabel->text(), QStringLiteral("Gain   10.2"));
+  }
+
+  void CrossHairReadsEachSeriesThroughItsOwnAxes() {
+    ShowGraph();
+    const RocketDB& record = db();
+    const int index = 1000;
+    const QPointF pixel = chart().PointPixel(kSeries1, index);
+    const int renders = chart().RenderCount();
+    graph_->Chart1MouseMove(pixel.toPoint());
+    QCoreApplication::processEvents();
+    QVERIFY(graph_->CrossHairPosition().has_value());
+    QCOMPARE(chart().CrossHair(), std::optional<QPoint>(pixel.toPoint()));
+    // Moving the cross-hair paints over the cached chart, rendering nothing.
+    QCOMPARE(chart().RenderCount(), renders);
+
+    const QStringList met = graph_->METLabel->text().split(QLatin1Char(' '));
+    QCOMPARE(met.size(), 3);
+    QCOMPARE(met[0], QStringLiteral("MET:"));
+    QCOMPARE(met[2], QStringLiteral("s"));
+    // One pixel spans a few samples of the 4000.
+    QVERIFY(std::abs(met[1].toDouble() - index * record.SamplePeriod) < 0.1);
+    QVERIFY(graph_->AltLabel->text().startsWith(QStringLiteral("Altitude: ")));
+    QVERIFY(graph_->AltLabel->text().endsWith(QStringLiteral(" ft")));
+    QVERIFY(graph_->VALabel->text().endsWith(QStringLiteral(" ft/s(/s)")));
+    const QString velocityText = graph_->VALabel->text();
+
+    // After a swap the velocity read-out follows the velocity's new axis.
+    graph_->SwapVerticalAxes1Click();
+    chart().repaint();
+    graph_->Chart1MouseMove(pixel.toPoint());
+    const double before = QString(velocityText)
+                              .remove(QStringLiteral("Acc/Vel: "))
+                              .remove(QStringLiteral(" ft/s(/s)"))
+                              .remove(QLatin1Char(','))
+                              .toDouble();
+    const QPointF value = chart().PixelToValue(kSeries3, pixel);
+    QVERIFY(std::abs(value.y() - before) > 1.0 || std::abs(before) < 1.0);
+
+    const QString alt = graph_->AltLabel->text();
+    graph_->Chart1MouseMove(QPoint(1, 1));
+    QVERIFY(!graph_->CrossHairPosition().has_value());
+    QVERIFY(!chart().CrossHair().has_value());
+    QCOMPARE(graph_->AltLabel->text(), alt);
+  }
+
+  void FormatsReadOutsWithGroupingAndThreeDecimals_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("tiny negative") << -0.0001 << "0";
+    QTest::newRow("fraction") << 0.5 << "0.5";
+    QTest::newRow("rounded") << 12.34567 << "12.346";
+    QTest::newRow("thousands") << 1234567.891 << "1,234,567.891";
+    QTest::newRow("negative") << -1234.5 << "-1,234.5";
+    QTest::newRow("three digits") << 999.0 << "999";
+  }
+  void FormatsReadOutsWithGroupingAndThreeDecimals() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(KavroChart::FormatValue(value), text);
+  }
+
+  void PrintRectangleIsTheLargestWholeScaleCentred() {
+    QCOMPARE(TChartForm::PrintRect(QSize(4800, 6600), QSize(700, 500)),
+             QRect(300, 1800, 4200, 3000));
+    QCOMPARE(TChartForm::PrintRect(QSize(700, 500), QSize(700, 500)), QRect(0, 0, 700, 500));
+  }
+
+  void PrintsBothResolutionsIntoAPdf() {
+    ShowGraph();
+    QPrinter& printer = run_->window->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = QString::fromStdString(dir_->file("chart.pdf"));
+    printer.setOutputFileName(pdf);
+    graph_->HighRes1Click();
+    QCOMPARE(chart().PrintResolution(), -50);
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    graph_->LoRes1Click();
+    QCOMPARE(chart().PrintResolution(), 0);
+    QVERIFY(graph_->isVisible());
+  }
+
+  void SavesABitmapOfTheChartsSize() {
+    ShowGraph();
+    const QString bmp = QString::fromStdString(dir_->file("graph.bmp"));
+    run_->dialogs.calls.clear();
+    run_->dialogs.fileAnswers = {bmp};
+    graph_->ChartSaveSpeedButtonClick();
+    const DialogCall& dialog = run_->dialogs.calls.at(0);
+    QCOMPARE(dialog.kind, DialogCall::SaveFile);
+    QCOMPARE(dialog.caption, QStringLiteral(".bmp"));
+    QVERIFY(dialog.text.startsWith(QStringLiteral("Bitmap Files (*.bmp)|*.bmp")));
+    QVERIFY(dialog.overwritePrompt);
+    const std::vector<uint8_t> bytes = ReadBytes(bmp.toStdString());
+    QVERIFY(bytes.size() > 2 && bytes[0] == 'B' && bytes[1] == 'M');
+    QImageReader reader(bmp);
+    QCOMPARE(reader.format(), QByteArray("bmp"));
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), chart().size());
+
+    // A cancelled dialog writes nothing.
+    graph_->ChartSaveSpeedButtonClick();
+    QCOMPARE(run_->dialogs.calls.size(), size_t{2});
+  }
+
+  void ColoursReachTheSettings() {
+    ShowGraph();
+    graph_->SetBackWallColour(QColor(1, 2, 3));
+    graph_->SetCrossHairColour(QColor(255, 0, 0));
+    QCOMPARE(chart().BackWallColour(), QColor(1, 2, 3));
+    QCOMPARE(run_->window->context().settings().ChartBackgroundColor, 0x030201);
+    QCOMPARE(run_->window->context().settings().ChartCrossHairColor, 0x0000FF);
+    graph_->Chart1MouseMove(chart().PlotRect().center().toPoint());
+    QCOMPARE(graph_->CrossHairColour(), QColor(255, 0, 0));
+  }
+};
+
+KAVRO_APP_TEST(ChartFormTest);
+
+} // namespace kavro::test
+
+#include "chart_form_test.moc"
