@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include <QMainWindow>
 #include <QString>
 
 #include "app/app_context.h"
 #include "app/app_settings.h"
+#include "core/legacy_import.h"
+#include "core/legacy_import_messages.h"
 #include "link/downloaded_flight.h"
 
 class QAction;
@@ -138,6 +142,8 @@ private:
   bool RequireFlight();
   void ShowPane(QWidget* pane, QAction* item);
   void ShowImportedTitle(const QString& path);
+  using LegacyImporter = ImportResult (*)(std::span<const uint8_t>, RocketDB&);
+  void ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
 

@@ -35,34 +35,36 @@ void TForm1::ShowImportedTitle(const QString& path) {
   setWindowTitle(CaptionForFile(path));
 }
 
-void TForm1::OldStyleDataFile1Click() {
-  const QString path = dialogs_.OpenFile(ImportRequest(kOldCsvDialog));
+// The older formats show no message when they load. A file they refuse is
+// tried on a scratch record first, so the held flight survives it, and the
+// reason is shown: a silent refusal leaves the user guessing.
+void TForm1::ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer) {
+  const QString path = dialogs_.OpenFile(ImportRequest(dialog));
   if (path.isEmpty())
     return;
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes))
     return;
-  RocketDB& db = context_.db();
-  if (!ImportOldCsv(bytes, db).ok())
+  RocketDB scratch;
+  const ImportResult tried = importer(bytes, scratch);
+  if (!tried.ok()) {
+    dialogs_.Tell(path + QStringLiteral(": ") + QString::fromStdString(tried.error),
+                  QStringLiteral("Import Error"), MessageIcon::Exclamation);
     return;
+  }
+  RocketDB& db = context_.db();
+  importer(bytes, db);
   ShowImportedTitle(path);
   db.Interpret();
   UpdateStatsPanel();
 }
 
+void TForm1::OldStyleDataFile1Click() {
+  ImportLegacyFlight(kOldCsvDialog, ImportOldCsv);
+}
+
 void TForm1::DataOnly1Click() {
-  const QString path = dialogs_.OpenFile(ImportRequest(kPre098Dialog));
-  if (path.isEmpty())
-    return;
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(path, bytes))
-    return;
-  RocketDB& db = context_.db();
-  if (!ImportPre098(bytes, db).ok())
-    return;
-  ShowImportedTitle(path);
-  db.Interpret();
-  UpdateStatsPanel();
+  ImportLegacyFlight(kPre098Dialog, ImportPre098);
 }
 
 void TForm1::TessikcalFile1Click() {

@@ -128,6 +128,19 @@ private slots:
     run.dialogs.calls.clear();
     window.Open1Click();
     QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+
+    // A pre-0.98 file that is too short is refused with its reason, and the
+    // held flight stays.
+    const std::string shortFile = dir_->file("short.dat");
+    WriteText(shortFile, "too short to be a flight");
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(shortFile)};
+    window.DataOnly1Click();
+    QCOMPARE(run.dialogs.Messages().size(), size_t{1});
+    QCOMPARE(run.dialogs.Messages()[0].caption, QStringLiteral("Import Error"));
+    QVERIFY(run.dialogs.Messages()[0].text.startsWith(QString::fromStdString(shortFile) + ": "));
+    QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
+    QVERIFY(window.context().db().DataLoaded);
   }
 
   void CommandsWithoutAFlightSayNoDataIsLoaded() {
