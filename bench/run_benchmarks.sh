@@ -9,3 +9,6 @@ fi
 if [ -x "$build/bench/kavro_gui_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/kavro_gui_bench"
 fi
+if [ -x "$build/bench/views_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/views_bench"
+fi

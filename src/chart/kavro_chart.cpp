@@ -42,9 +42,19 @@ KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
     axes_[i]->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(axes_[i], places[i]);
     // A zoom, a fixed range or an automatic fit: the visible points change.
-    connect(axes_[i], &QValueAxis::rangeChanged, this, [this] {
-      if (!syncing_)
+    connect(axes_[i], &QValueAxis::rangeChanged, this, [this, i] {
+      if (!syncing_) {
         ScheduleSync();
+        // A zoom leaves odd tick values; round the range out to ones a
+        // person would label.
+        if (IsZoomed())
+          QTimer::singleShot(0, this, [this, i] {
+            syncing_ = true;
+            axes_[i]->applyNiceNumbers();
+            syncing_ = false;
+            ScheduleSync();
+          });
+      }
       Invalidate();
     });
   }
@@ -317,6 +327,13 @@ void KavroChart::FitAutomaticAxes() {
   // A zoomed chart keeps the user's ranges until the zoom is undone.
   if (IsZoomed())
     return;
+  // Every range change makes Qt Charts rebuild the path of every series;
+  // with the series empty meanwhile that costs nothing, and they are filled
+  // once afterwards.
+  for (Series& entry : series_) {
+    if (!entry.view->points().isEmpty())
+      entry.view->clear();
+  }
   for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Bottom}) {
     if (!automatic_[Index(axis)])
       continue;

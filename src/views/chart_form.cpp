@@ -1,5 +1,7 @@
 #include "views/chart_form.h"
 
+#include <vector>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QFontDatabase>
@@ -285,6 +287,7 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
   QFont font = painter.font();
   font.setBold(true);
   font.setPointSize(8);
+  std::vector<QRectF> labels;
   for (const EventLine& line : kEventLines) {
     const int index = record.*line.index;
     if (index <= 0 || index >= Chart1->PointCount(kSeries1))
@@ -297,9 +300,22 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
     painter.setFont(font);
     painter.setPen(line.colour);
     const double y = line.below ? plot.bottom() + 15 : plot.top() - 15;
+    const QString text = QString::fromLatin1(line.label);
+    QRectF box(QPointF(x - 20, y), QSizeF(painter.fontMetrics().horizontalAdvance(text),
+                                          painter.fontMetrics().height()));
+    // Events close together (burn-out and apogee on a short flight) would
+    // print their labels over each other: a label that meets one already
+    // drawn steps aside by the smaller of the two ways out.
+    for (const QRectF& other : labels) {
+      if (!box.intersects(other))
+        continue;
+      const double toRight = other.right() + 10 - box.left();
+      const double toLeft = box.right() - (other.left() - 10);
+      box.translate(toRight <= toLeft ? toRight : -toLeft, 0);
+    }
+    labels.push_back(box);
     // The text's top sits at y, as the canvas draws it.
-    painter.drawText(QPointF(x - 20, y + painter.fontMetrics().ascent()),
-                     QString::fromLatin1(line.label));
+    painter.drawText(QPointF(box.left(), y + painter.fontMetrics().ascent()), text);
     ++eventLinesDrawn_;
   }
 }

@@ -27,9 +27,6 @@ void TChartForm::SwapVerticalAxes1Click() {
   const QString other = QStringLiteral("Acceleration/Velocity");
   Chart1->SetAxisTitle(ChartAxis::Left, altitudeOnRight ? altitude : other);
   Chart1->SetAxisTitle(ChartAxis::Right, altitudeOnRight ? other : altitude);
-  // Only the altitude side draws grid lines, wherever it is.
-  Chart1->SetAxisGrid(altitudeAxis, true);
-  Chart1->SetAxisGrid(otherAxis, false);
   Chart1->EndUpdate();
   ZoomOutButtonClick();
 }
