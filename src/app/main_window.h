@@ -142,6 +142,7 @@ private:
   bool RequireFlight();
   void ShowPane(QWidget* pane, QAction* item);
   void ShowImportedTitle(const QString& path);
+  void HideFlightGraph();
   using LegacyImporter = ImportResult (*)(std::span<const uint8_t>, RocketDB&);
   void ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer);
   void OnDownloadStarted();

@@ -9,6 +9,7 @@
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
 #include "core/tessik_import.h"
+#include "views/chart_form.h"
 
 namespace kavro {
 
@@ -30,6 +31,12 @@ bool ReadFile(const QString& path, std::vector<uint8_t>& bytes) {
 }
 
 } // namespace
+
+// These imports take the graph down first: it would otherwise keep showing
+// curves of the flight being replaced.
+void TForm1::HideFlightGraph() {
+  findChild<TChartForm*>()->hide();
+}
 
 void TForm1::ShowImportedTitle(const QString& path) {
   setWindowTitle(CaptionForFile(path));
@@ -64,6 +71,7 @@ void TForm1::OldStyleDataFile1Click() {
 }
 
 void TForm1::DataOnly1Click() {
+  HideFlightGraph();
   ImportLegacyFlight(kPre098Dialog, ImportPre098);
 }
 
@@ -81,6 +89,7 @@ void TForm1::TessikcalFile1Click() {
 }
 
 void TForm1::TessikDataFile1Click() {
+  HideFlightGraph();
   const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
   if (path.isEmpty())
     return;
