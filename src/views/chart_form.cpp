@@ -307,7 +307,7 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
     // print their labels over each other: a label that meets one already
     // drawn steps aside by the smaller of the two ways out.
     for (const QRectF& other : labels) {
-      if (!box.intersects(other))
+      if (!box.adjusted(-10, 0, 10, 0).intersects(other))
         continue;
       const double toRight = other.right() + 10 - box.left();
       const double toLeft = box.right() - (other.left() - 10);
