@@ -82,6 +82,11 @@ void TRealTimeChartForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+void TRealTimeChartForm::hideEvent(QHideEvent* event) {
+  Timer1->stop();
+  QDialog::hideEvent(event);
+}
+
 void TRealTimeChartForm::FormShow() {
   KavroChart& chart = *graph_.Chart1;
   graph_.EventLinesButton->setChecked(false);

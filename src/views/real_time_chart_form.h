@@ -50,6 +50,8 @@ public slots:
 
 protected:
   void showEvent(QShowEvent* event) override;
+  // Closed by its close box, the replay stops where it is.
+  void hideEvent(QHideEvent* event) override;
 
 private:
   void ClearCurves();

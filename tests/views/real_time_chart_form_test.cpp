@@ -175,6 +175,16 @@ private slots:
     QCOMPARE(replay_->VelocityLabel->text(), QStringLiteral("Vel: 0.000 ft/s"));
   }
 
+  void CloseBoxStopsTheReplayAndKeepsItsCurves() {
+    replay_->show();
+    StepTo(30);
+    replay_->StartButtonClick();
+    replay_->reject();
+    QVERIFY(!replay_->Timer1->isActive());
+    QCOMPARE(chart().PointCount(kSeries1), replay_->Position());
+    QVERIFY(!chart().AxisAutomatic(ChartAxis::Left));
+  }
+
   void CloseRestoresTheWholeFlight() {
     RocketDB& record = db();
     graph_->SeriesButtons[kSeries3]->click();
