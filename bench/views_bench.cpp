@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -121,6 +122,18 @@ void SaveShots(const std::string& flight, const QString& folder) {
   session.Settle();
   graph.grab().save(folder + QStringLiteral("/graph_calibration.png"));
   graph.CalibrationOverride1Click();
+
+  // The chart as the two print resolutions lay it onto a page three times
+  // the screen's size.
+  for (const auto& [resolution, name] : {std::pair{0, "print_lo_res"}, {-50, "print_high_res"}}) {
+    QImage page(chart.size() * 3, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    chart.SetPrintResolution(resolution);
+    chart.RenderTo(painter, QRectF(QPointF(0, 0), QSizeF(page.size())));
+    painter.end();
+    page.save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+  }
 
   kavro::TRealTimeChartForm& replay = graph.RealTimeForm();
   replay.show();
