@@ -12,13 +12,13 @@ namespace kavro::bench {
 namespace {
 
 void LongBurnFlight(RocketDB& db) {
-  sim::FlightSpec spec;
-  spec.sampleRate = 200;
-  spec.padSamples = 0;
-  spec.liftoffMassKg = 4.5;
-  spec.propellantMassKg = 0.45;
-  spec.thrustCurve = {{0, 0}, {0.05, 330}, {2.9, 250}, {3.0, 0}};
-  sim::GenerateFlight(spec, db);
+  sim::FlightPlan plan;
+  plan.sampleRate = 200;
+  plan.padSamples = 0;
+  plan.liftoffMassKg = 4.5;
+  plan.propellantMassKg = 0.45;
+  plan.thrustCurve = {{0, 0}, {0.05, 330}, {2.9, 250}, {3.0, 0}};
+  sim::GenerateFlight(plan, db);
   db.Interpret();
 }
 

@@ -16,9 +16,9 @@ namespace kavro::bench {
 const BenchFlight& FullFlight() {
   static const BenchFlight flight = [] {
     RocketDB db;
-    sim::FlightSpec spec;
-    spec.sampleCount = RocketDB::kMaxSampleCount;
-    sim::GenerateFlight(spec, db);
+    sim::FlightPlan plan;
+    plan.sampleCount = RocketDB::kMaxSampleCount;
+    sim::GenerateFlight(plan, db);
     BenchFlight made;
     made.bytes = SerializeKdf(db, 3);
     made.path = (std::filesystem::temp_directory_path() / "kavro-bench-flight.kdf").string();

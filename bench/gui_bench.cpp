@@ -59,8 +59,8 @@ private:
 // A full 16384-sample generated flight in a file of its own.
 std::string WriteFullFlight(const QTemporaryDir& folder) {
   kavro::RocketDB db;
-  kavro::sim::FlightSpec spec;
-  kavro::sim::GenerateFlight(spec, db);
+  kavro::sim::FlightPlan plan;
+  kavro::sim::GenerateFlight(plan, db);
   const std::string path = folder.filePath(QStringLiteral("full.kdf")).toStdString();
   const kavro::Status status = kavro::SaveKdfFile(path, db);
   if (!status.ok()) {

@@ -27,7 +27,7 @@ public:
 const std::vector<uint8_t>& DownloadReply() {
   static const std::vector<uint8_t> reply = [] {
     RocketDB db;
-    sim::GenerateFlight(sim::FlightSpec{}, db);
+    sim::GenerateFlight(sim::FlightPlan{}, db);
     sim::FlightImage image = sim::PackFlight(db);
     std::vector<uint8_t> bytes{'X'};
     for (uint16_t w :
@@ -87,7 +87,7 @@ public:
 // One download of the 65,802 bytes from "d" to the last record, end to end.
 void EmulatorDownload(benchmark::State& state, bool paced) {
   RocketDB served;
-  sim::GenerateFlight(sim::FlightSpec{}, served);
+  sim::GenerateFlight(sim::FlightPlan{}, served);
   sim::EmulatorOptions options;
   options.flight = sim::PackFlight(served);
   options.pace = paced;

@@ -41,9 +41,9 @@ public:
 
 std::string WriteFlight(const QTemporaryDir& folder, int rate) {
   kavro::RocketDB db;
-  kavro::sim::FlightSpec spec;
-  spec.sampleRate = rate;
-  kavro::sim::GenerateFlight(spec, db);
+  kavro::sim::FlightPlan plan;
+  plan.sampleRate = rate;
+  kavro::sim::GenerateFlight(plan, db);
   db.RocketName = "Bench Rocket";
   db.LaunchLocation = "Dry Lake";
   db.LaunchDate = "05/01/2026";

@@ -14,7 +14,7 @@ namespace {
 
 struct SimulateOptions {
   std::string output;
-  sim::FlightSpec spec;
+  sim::FlightPlan plan;
   bool truth = false;
   std::string format = "kdf";
 };
@@ -64,15 +64,15 @@ int RunSimulateLegacy(const SimulateOptions& options) {
   Status saved;
   try {
     if (options.format == "tessik") {
-      sim::TessikFlightFiles files = sim::GenerateTessikFlight(options.spec);
+      sim::TessikFlightFiles files = sim::GenerateTessikFlight(options.plan);
       saved = WriteFileAtomically(options.output, files.dat);
       if (saved.ok())
         saved = WriteFileAtomically(CalibrationPathFor(options.output), files.cal);
       truth = TessikTruthToJson(files.truth);
     } else {
       sim::LegacyFlightFile file = options.format == "pre098"
-                                       ? sim::GeneratePre098Flight(options.spec)
-                                       : sim::GenerateOldCsvFlight(options.spec);
+                                       ? sim::GeneratePre098Flight(options.plan)
+                                       : sim::GenerateOldCsvFlight(options.plan);
       saved = WriteFileAtomically(options.output, file.bytes);
       truth = TruthToJson(file.truth);
     }
@@ -92,7 +92,7 @@ int RunSimulate(SimulateOptions options) {
   RocketDB db;
   sim::FlightTruth truth;
   try {
-    truth = sim::GenerateFlight(options.spec, db);
+    truth = sim::GenerateFlight(options.plan, db);
   } catch (const std::invalid_argument& error) {
     return Report(Status::Fail(error.what()), kBadInput);
   }
@@ -108,33 +108,33 @@ int RunSimulate(SimulateOptions options) {
 
 void AddSimulateCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<SimulateOptions>();
-  sim::FlightSpec& spec = options->spec;
+  sim::FlightPlan& plan = options->plan;
   CLI::App* simulate =
       app.add_subcommand("simulate", "Generate a flight as the altimeter would record it");
   simulate->add_option("-o,--output", options->output, ".kdf file to write")->required();
-  simulate->add_option("--seed", spec.seed, "Seed of the sensor noise")->capture_default_str();
-  simulate->add_option("--rate", spec.sampleRate, "Samples per second")
+  simulate->add_option("--seed", plan.seed, "Seed of the sensor noise")->capture_default_str();
+  simulate->add_option("--rate", plan.sampleRate, "Samples per second")
       ->check(CLI::IsMember({200, 100, 50, 20, 10}))
       ->capture_default_str();
-  simulate->add_option("--version", spec.fileVersion, "Flight data file version")
+  simulate->add_option("--version", plan.fileVersion, "Flight data file version")
       ->check(CLI::IsMember({1, 2, 3}))
       ->capture_default_str();
-  simulate->add_option("--samples", spec.sampleCount, "Samples recorded")
+  simulate->add_option("--samples", plan.sampleCount, "Samples recorded")
       ->check(CLI::Range(0, RocketDB::kMaxSampleCount))
       ->capture_default_str();
-  simulate->add_option("--profile", spec.profile, "Flight profile in use")
+  simulate->add_option("--profile", plan.profile, "Flight profile in use")
       ->check(CLI::IsMember({1, 2}))
       ->capture_default_str();
-  simulate->add_option("--mass", spec.liftoffMassKg, "Lift-off mass, kg")
+  simulate->add_option("--mass", plan.liftoffMassKg, "Lift-off mass, kg")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  simulate->add_option("--cd", spec.dragCoefficient, "Drag coefficient")
+  simulate->add_option("--cd", plan.dragCoefficient, "Drag coefficient")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  simulate->add_option("--main-altitude", spec.mainAltitudeFt, "Main deployment altitude, ft")
+  simulate->add_option("--main-altitude", plan.mainAltitudeFt, "Main deployment altitude, ft")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  simulate->add_option("--noise", spec.noiseCounts, "Sensor noise, counts (standard deviation)")
+  simulate->add_option("--noise", plan.noiseCounts, "Sensor noise, counts (standard deviation)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   simulate

@@ -25,61 +25,61 @@ void SetWord(RocketDB& db, int position, double value) {
 
 // Both profiles hold a valid rate; the one not in use differs from the one
 // in use so that reading the wrong profile shows.
-void WriteProfileRates(const FlightSpec& spec, RocketDB& db) {
-  const int otherRate = spec.sampleRate == 100 ? 20 : 100;
-  const int profileOne = spec.profile == 1 ? spec.sampleRate : otherRate;
-  const int profileTwo = spec.profile == 2 ? spec.sampleRate : otherRate;
+void WriteProfileRates(const FlightPlan& plan, RocketDB& db) {
+  const int otherRate = plan.sampleRate == 100 ? 20 : 100;
+  const int profileOne = plan.profile == 1 ? plan.sampleRate : otherRate;
+  const int profileTwo = plan.profile == 2 ? plan.sampleRate : otherRate;
   db.SetConfigByte(kProfile1RateByte, static_cast<uint8_t>(profileOne));
   db.SetConfigByte(kProfile2RateByte, static_cast<uint8_t>(profileTwo));
 }
 
 // The -1 G, 0 G and +1 G calibration readings, centred on the pad reading
 // one gain apart.
-void WriteAccelerometerCalibration(const FlightSpec& spec, RocketDB& db) {
-  SetWord(db, kMinusOneGWord, (spec.oneGCounts - spec.accGainCountsPerG) * 64);
-  SetWord(db, kZeroGWord, spec.oneGCounts);
-  SetWord(db, kPlusOneGWord, (spec.oneGCounts + spec.accGainCountsPerG) * 64);
+void WriteAccelerometerCalibration(const FlightPlan& plan, RocketDB& db) {
+  SetWord(db, kMinusOneGWord, (plan.oneGCounts - plan.accGainCountsPerG) * 64);
+  SetWord(db, kZeroGWord, plan.oneGCounts);
+  SetWord(db, kPlusOneGWord, (plan.oneGCounts + plan.accGainCountsPerG) * 64);
 }
 
-void WriteNewerFirmware(const FlightSpec& spec, RocketDB& db) {
+void WriteNewerFirmware(const FlightPlan& plan, RocketDB& db) {
   db.HardwareType = kHardwareType;
   db.FirmwareMajor = 1;
   db.FirmwareMinor = kNewerFirmwareMinor;
   db.AccSensorType = kAccSensorType;
   db.BaroSensorType = kBaroSensorType;
-  WriteProfileRates(spec, db);
+  WriteProfileRates(plan, db);
   // The reading not chosen is a count off so that choosing wrongly shows.
-  const double inUse = spec.oneGCounts * 8;
-  const double stale = (spec.oneGCounts + 1) * 8;
-  SetWord(db, kOneGWord, spec.useSecondOneG ? stale : inUse);
-  SetWord(db, kSecondOneGWord, spec.useSecondOneG ? inUse : stale);
-  WriteAccelerometerCalibration(spec, db);
+  const double inUse = plan.oneGCounts * 8;
+  const double stale = (plan.oneGCounts + 1) * 8;
+  SetWord(db, kOneGWord, plan.useSecondOneG ? stale : inUse);
+  SetWord(db, kSecondOneGWord, plan.useSecondOneG ? inUse : stale);
+  WriteAccelerometerCalibration(plan, db);
 }
 
-void WriteOlderFirmware(const FlightSpec& spec, double padBaroCounts, RocketDB& db) {
+void WriteOlderFirmware(const FlightPlan& plan, double padBaroCounts, RocketDB& db) {
   db.HardwareType = kHardwareType;
   db.FirmwareMajor = 1;
   db.FirmwareMinor = kOlderFirmwareMinor;
   db.AccSensorType = kAccSensorType;
   db.BaroSensorType = kBaroSensorType;
-  db.SetConfigByte(kProfileByte, static_cast<uint8_t>(spec.profile));
-  WriteProfileRates(spec, db);
+  db.SetConfigByte(kProfileByte, static_cast<uint8_t>(plan.profile));
+  WriteProfileRates(plan, db);
   SetWord(db, kBaroPadWord, padBaroCounts);
-  SetWord(db, kOneGWord, spec.oneGCounts);
-  WriteAccelerometerCalibration(spec, db);
+  SetWord(db, kOneGWord, plan.oneGCounts);
+  WriteAccelerometerCalibration(plan, db);
 }
 
 // Version-1 files carry the calibration itself instead of a configuration
 // image, and loading one marks both sensors as type 1.
-void WriteVersionOneCalibration(const FlightSpec& spec, double padBaroCounts, RocketDB& db) {
+void WriteVersionOneCalibration(const FlightPlan& plan, double padBaroCounts, RocketDB& db) {
   db.AccSensorType = 1;
   db.BaroSensorType = 1;
   db.BaroPadCounts = static_cast<float>(padBaroCounts);
-  db.OneGCounts = static_cast<float>(spec.oneGCounts);
-  db.MinusOneGCounts = static_cast<float>(spec.oneGCounts - spec.accGainCountsPerG);
-  db.PlusOneGCounts = static_cast<float>(spec.oneGCounts + spec.accGainCountsPerG);
-  db.AccGain = static_cast<float>(spec.accGainCountsPerG);
-  db.SamplePeriod = static_cast<float>(1.0 / spec.sampleRate);
+  db.OneGCounts = static_cast<float>(plan.oneGCounts);
+  db.MinusOneGCounts = static_cast<float>(plan.oneGCounts - plan.accGainCountsPerG);
+  db.PlusOneGCounts = static_cast<float>(plan.oneGCounts + plan.accGainCountsPerG);
+  db.AccGain = static_cast<float>(plan.accGainCountsPerG);
+  db.SamplePeriod = static_cast<float>(1.0 / plan.sampleRate);
 }
 
 } // namespace
@@ -88,23 +88,23 @@ BaroSensor SensorForFileVersion(int fileVersion) {
   return fileVersion == 1 ? BaroSensor::A : BaroSensor::B;
 }
 
-int FirstStateBits(const FlightSpec& spec) {
-  if (spec.fileVersion != 0 && spec.fileVersion != 3)
+int FirstStateBits(const FlightPlan& plan) {
+  if (plan.fileVersion != 0 && plan.fileVersion != 3)
     return 0;
-  return (spec.profile == 2 ? kProfile2StateBit : 0) |
-         (spec.useSecondOneG ? kSecondOneGStateBit : 0);
+  return (plan.profile == 2 ? kProfile2StateBit : 0) |
+         (plan.useSecondOneG ? kSecondOneGStateBit : 0);
 }
 
-void WriteAltimeterConfiguration(const FlightSpec& spec, double padBaroCounts, RocketDB& db) {
-  switch (spec.fileVersion) {
+void WriteAltimeterConfiguration(const FlightPlan& plan, double padBaroCounts, RocketDB& db) {
+  switch (plan.fileVersion) {
   case 1:
-    WriteVersionOneCalibration(spec, padBaroCounts, db);
+    WriteVersionOneCalibration(plan, padBaroCounts, db);
     break;
   case 2:
-    WriteOlderFirmware(spec, padBaroCounts, db);
+    WriteOlderFirmware(plan, padBaroCounts, db);
     break;
   default:
-    WriteNewerFirmware(spec, db);
+    WriteNewerFirmware(plan, db);
     break;
   }
 }

@@ -12,12 +12,12 @@ BaroSensor SensorForFileVersion(int fileVersion);
 
 // Bits that the altimeter sets in the first state byte: the selected profile
 // and the choice of 1 G reading, which only newer firmware records there.
-int FirstStateBits(const FlightSpec& spec);
+int FirstStateBits(const FlightPlan& plan);
 
 // Writes the altimeter's identity, configuration image and calibration as a
-// download or a file of spec.fileVersion leaves them, so that the
+// download or a file of plan.fileVersion leaves them, so that the
 // interpretation reads back the flight's sample rate, 1 G reading, gain and
 // pad pressure. padBaroCounts is the barometric reading on the pad.
-void WriteAltimeterConfiguration(const FlightSpec& spec, double padBaroCounts, RocketDB& db);
+void WriteAltimeterConfiguration(const FlightPlan& plan, double padBaroCounts, RocketDB& db);
 
 } // namespace kavro::sim

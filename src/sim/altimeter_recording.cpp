@@ -60,22 +60,22 @@ int AccelerationSampleForRecord(int record, int sampleRate) {
   return record - kFirstNormalRecord + kBurstRecords / perPeriod + 1;
 }
 
-void RecordSamples(const FlightSpec& spec, const SampledFlight& flight, BaroSensor sensor,
+void RecordSamples(const FlightPlan& plan, const SampledFlight& flight, BaroSensor sensor,
                    RocketDB& db) {
-  GaussianNoise noise(spec.seed);
-  const int firstStateBits = FirstStateBits(spec);
-  for (int record = 0; record < spec.sampleCount; ++record) {
+  GaussianNoise noise(plan.seed);
+  const int firstStateBits = FirstStateBits(plan);
+  for (int record = 0; record < plan.sampleCount; ++record) {
     const auto at = static_cast<size_t>(record);
-    const auto accAt = static_cast<size_t>(AccelerationSampleForRecord(record, spec.sampleRate));
+    const auto accAt = static_cast<size_t>(AccelerationSampleForRecord(record, plan.sampleRate));
     // An axial accelerometer reads the pad value plus gain per G of net
     // acceleration, so that the interpretation recovers the acceleration.
     double accCounts =
-        spec.oneGCounts + flight.accelerationFtS2[accAt] / kFtS2PerG * spec.accGainCountsPerG;
+        plan.oneGCounts + flight.accelerationFtS2[accAt] / kFtS2PerG * plan.accGainCountsPerG;
     double baroCounts = BaroReadingForPressure(
-        sensor, PressureAtAltitudeKpa(spec.padPressureKpa, flight.altitudeFt[at]));
+        sensor, PressureAtAltitudeKpa(plan.padPressureKpa, flight.altitudeFt[at]));
     if (record > 0) {
-      accCounts += noise.Next(spec.noiseCounts);
-      baroCounts += noise.Next(spec.noiseCounts);
+      accCounts += noise.Next(plan.noiseCounts);
+      baroCounts += noise.Next(plan.noiseCounts);
     }
     const int acc = Quantise(accCounts);
     const int baro = Quantise(baroCounts);

@@ -19,9 +19,9 @@ int AccelerationSampleForRecord(int record, int sampleRate);
 
 // Appends one record per flight sample, in the order a download delivers
 // them: AccHi, BaroHi, AccBaroLo, State. Counts carry Gaussian noise of
-// spec.noiseCounts, except the first record, which holds the readings the
+// plan.noiseCounts, except the first record, which holds the readings the
 // altimeter settled on at start-up.
-void RecordSamples(const FlightSpec& spec, const SampledFlight& flight, BaroSensor sensor,
+void RecordSamples(const FlightPlan& plan, const SampledFlight& flight, BaroSensor sensor,
                    RocketDB& db);
 
 } // namespace kavro::sim

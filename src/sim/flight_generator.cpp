@@ -29,56 +29,56 @@ bool NonNegative(double value) {
   return std::isfinite(value) && value >= 0;
 }
 
-void ValidateRecording(const FlightSpec& spec) {
-  const int rate = spec.sampleRate;
+void ValidateRecording(const FlightPlan& plan) {
+  const int rate = plan.sampleRate;
   Require(rate == 200 || rate == 100 || rate == 50 || rate == 20 || rate == 10,
           fmt::format("sample rate {} is not one of 200, 100, 50, 20, 10", rate));
-  Require(spec.fileVersion >= 0 && spec.fileVersion <= 3,
-          fmt::format("file version {} is not 0 (downloaded), 1, 2 or 3", spec.fileVersion));
-  Require(spec.sampleCount >= 0 && spec.sampleCount <= RocketDB::kMaxSampleCount,
-          fmt::format("sample count {} is outside 0 to {}", spec.sampleCount,
+  Require(plan.fileVersion >= 0 && plan.fileVersion <= 3,
+          fmt::format("file version {} is not 0 (downloaded), 1, 2 or 3", plan.fileVersion));
+  Require(plan.sampleCount >= 0 && plan.sampleCount <= RocketDB::kMaxSampleCount,
+          fmt::format("sample count {} is outside 0 to {}", plan.sampleCount,
                       RocketDB::kMaxSampleCount));
-  Require(spec.profile == 1 || spec.profile == 2,
-          fmt::format("profile {} is not 1 or 2", spec.profile));
-  Require(Positive(spec.accGainCountsPerG), "the accelerometer gain must be above 0 counts per G");
-  Require(NonNegative(spec.oneGCounts - spec.accGainCountsPerG) &&
-              spec.oneGCounts + spec.accGainCountsPerG <= 1023,
+  Require(plan.profile == 1 || plan.profile == 2,
+          fmt::format("profile {} is not 1 or 2", plan.profile));
+  Require(Positive(plan.accGainCountsPerG), "the accelerometer gain must be above 0 counts per G");
+  Require(NonNegative(plan.oneGCounts - plan.accGainCountsPerG) &&
+              plan.oneGCounts + plan.accGainCountsPerG <= 1023,
           "the 1 G reading plus and minus the gain must stay within 0 to 1023 counts");
-  Require(NonNegative(spec.noiseCounts), "the sensor noise must be 0 or more counts");
+  Require(NonNegative(plan.noiseCounts), "the sensor noise must be 0 or more counts");
 }
 
-void ValidateFlight(const FlightSpec& spec) {
-  Require(Positive(spec.liftoffMassKg), "the lift-off mass must be above 0 kg");
-  Require(NonNegative(spec.propellantMassKg) && spec.propellantMassKg < spec.liftoffMassKg,
+void ValidateFlight(const FlightPlan& plan) {
+  Require(Positive(plan.liftoffMassKg), "the lift-off mass must be above 0 kg");
+  Require(NonNegative(plan.propellantMassKg) && plan.propellantMassKg < plan.liftoffMassKg,
           "the propellant mass must be 0 or more and below the lift-off mass");
-  Require(NonNegative(spec.motorMassKg), "the motor mass must be 0 kg or more");
-  Require(Positive(spec.diameterIn), "the rocket diameter must be above 0 in");
-  Require(NonNegative(spec.lengthIn), "the rocket length must be 0 in or more");
-  Require(NonNegative(spec.dragCoefficient), "the drag coefficient must be 0 or more");
-  Require(NonNegative(spec.drogueDelayS), "the drogue delay must be 0 s or more");
-  Require(NonNegative(spec.mainAltitudeFt), "the main deployment altitude must be 0 ft or more");
-  Require(Positive(spec.drogueDescentFtS), "the drogue descent rate must be above 0 ft/s");
-  Require(Positive(spec.mainDescentFtS), "the main descent rate must be above 0 ft/s");
-  Require(std::isfinite(spec.padPressureKpa) && spec.padPressureKpa > 20 &&
-              spec.padPressureKpa < 120,
+  Require(NonNegative(plan.motorMassKg), "the motor mass must be 0 kg or more");
+  Require(Positive(plan.diameterIn), "the rocket diameter must be above 0 in");
+  Require(NonNegative(plan.lengthIn), "the rocket length must be 0 in or more");
+  Require(NonNegative(plan.dragCoefficient), "the drag coefficient must be 0 or more");
+  Require(NonNegative(plan.drogueDelayS), "the drogue delay must be 0 s or more");
+  Require(NonNegative(plan.mainAltitudeFt), "the main deployment altitude must be 0 ft or more");
+  Require(Positive(plan.drogueDescentFtS), "the drogue descent rate must be above 0 ft/s");
+  Require(Positive(plan.mainDescentFtS), "the main descent rate must be above 0 ft/s");
+  Require(std::isfinite(plan.padPressureKpa) && plan.padPressureKpa > 20 &&
+              plan.padPressureKpa < 120,
           "the pad pressure must be between 20 and 120 kPa");
-  Require(std::isfinite(spec.temperatureF) && spec.temperatureF > -100 && spec.temperatureF < 200,
+  Require(std::isfinite(plan.temperatureF) && plan.temperatureF > -100 && plan.temperatureF < 200,
           "the launch temperature must be between -100 and 200 F");
-  Require(std::isfinite(spec.padTimeS) && spec.padTimeS <= 3600,
+  Require(std::isfinite(plan.padTimeS) && plan.padTimeS <= 3600,
           "the time on the pad must be 3600 s or less");
-  Require(spec.padTimeS >= 0 || (spec.padSamples >= 0 && spec.padSamples <= 16384),
-          fmt::format("{} samples on the pad is outside 0 to 16384", spec.padSamples));
+  Require(plan.padTimeS >= 0 || (plan.padSamples >= 0 && plan.padSamples <= 16384),
+          fmt::format("{} samples on the pad is outside 0 to 16384", plan.padSamples));
 }
 
-void WriteFlightInformation(const FlightSpec& spec, RocketDB& db) {
+void WriteFlightInformation(const FlightPlan& plan, RocketDB& db) {
   db.RocketName = "Demo";
-  db.RocketDiameter = static_cast<float>(spec.diameterIn);
-  db.RocketLength = static_cast<float>(spec.lengthIn);
-  db.RocketWeight = static_cast<float>(spec.liftoffMassKg);
-  db.PropellantMass = static_cast<float>(spec.propellantMassKg);
-  db.MotorTotalMass = static_cast<float>(spec.motorMassKg);
-  db.LaunchTemperature = static_cast<float>(spec.temperatureF);
-  db.LaunchPressure = static_cast<float>(spec.padPressureKpa / kKpaPerInHg);
+  db.RocketDiameter = static_cast<float>(plan.diameterIn);
+  db.RocketLength = static_cast<float>(plan.lengthIn);
+  db.RocketWeight = static_cast<float>(plan.liftoffMassKg);
+  db.PropellantMass = static_cast<float>(plan.propellantMassKg);
+  db.MotorTotalMass = static_cast<float>(plan.motorMassKg);
+  db.LaunchTemperature = static_cast<float>(plan.temperatureF);
+  db.LaunchPressure = static_cast<float>(plan.padPressureKpa / kKpaPerInHg);
 }
 
 // Events outside the recording read 0, as the interpretation reports an
@@ -87,7 +87,7 @@ int RecordedIndex(int sample, int sampleCount) {
   return sample > 0 && sample < sampleCount ? sample : 0;
 }
 
-FlightTruth MakeTruth(const FlightSpec& spec, const MotorBurn& motor, const SampledFlight& flight) {
+FlightTruth MakeTruth(const FlightPlan& plan, const MotorBurn& motor, const SampledFlight& flight) {
   FlightTruth truth;
   truth.thrustCurve = motor.Curve();
   truth.totalImpulseNs = motor.TotalImpulseNs();
@@ -99,34 +99,34 @@ FlightTruth MakeTruth(const FlightSpec& spec, const MotorBurn& motor, const Samp
   truth.drogueAltitudeFt = flight.drogueAltitudeFt;
   truth.mainAltitudeFt = flight.mainAltitudeFt;
   truth.landingTimeS = std::max(flight.landingS, 0.0);
-  truth.drogueSample = RecordedIndex(flight.drogueSample, spec.sampleCount);
-  truth.mainSample = RecordedIndex(flight.mainSample, spec.sampleCount);
-  truth.apogeeDetectSample = RecordedIndex(flight.apogeeDetectSample, spec.sampleCount);
-  truth.landingSample = RecordedIndex(flight.landingSample, spec.sampleCount);
+  truth.drogueSample = RecordedIndex(flight.drogueSample, plan.sampleCount);
+  truth.mainSample = RecordedIndex(flight.mainSample, plan.sampleCount);
+  truth.apogeeDetectSample = RecordedIndex(flight.apogeeDetectSample, plan.sampleCount);
+  truth.landingSample = RecordedIndex(flight.landingSample, plan.sampleCount);
   return truth;
 }
 
 } // namespace
 
-FlightTruth GenerateFlight(const FlightSpec& spec, RocketDB& db) {
-  ValidateRecording(spec);
-  ValidateFlight(spec);
-  const MotorBurn motor(spec.thrustCurve.empty() ? BuiltInHMotor() : spec.thrustCurve);
-  const BaroSensor sensor = SensorForFileVersion(spec.fileVersion);
+FlightTruth GenerateFlight(const FlightPlan& plan, RocketDB& db) {
+  ValidateRecording(plan);
+  ValidateFlight(plan);
+  const MotorBurn motor(plan.thrustCurve.empty() ? BuiltInHMotor() : plan.thrustCurve);
+  const BaroSensor sensor = SensorForFileVersion(plan.fileVersion);
   const double padBaroCounts =
-      BaroReadingForPressure(sensor, PressureAtAltitudeKpa(spec.padPressureKpa, 0));
+      BaroReadingForPressure(sensor, PressureAtAltitudeKpa(plan.padPressureKpa, 0));
   Require(padBaroCounts >= 0 && padBaroCounts <= 1023,
           fmt::format("the barometric sensor of a version-{} flight cannot read {} kPa on the pad",
-                      spec.fileVersion, spec.padPressureKpa));
-  const SampledFlight flight = FlyFlight(spec, motor);
+                      plan.fileVersion, plan.padPressureKpa));
+  const SampledFlight flight = FlyFlight(plan, motor);
 
   db.Reset();
-  WriteAltimeterConfiguration(spec, padBaroCounts, db);
-  RecordSamples(spec, flight, sensor, db);
-  WriteFlightInformation(spec, db);
-  db.SourceVersion = spec.fileVersion;
+  WriteAltimeterConfiguration(plan, padBaroCounts, db);
+  RecordSamples(plan, flight, sensor, db);
+  WriteFlightInformation(plan, db);
+  db.SourceVersion = plan.fileVersion;
   db.DataLoaded = 1;
-  return MakeTruth(spec, motor, flight);
+  return MakeTruth(plan, motor, flight);
 }
 
 } // namespace kavro::sim

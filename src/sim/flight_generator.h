@@ -14,7 +14,7 @@ struct ThrustPoint {
 
 // What to fly and how the altimeter records it. Defaults give a plausible
 // H-motor flight to a few thousand feet on a 100 samples/s profile.
-struct FlightSpec {
+struct FlightPlan {
   uint64_t seed = 1;
   int sampleRate = 100; // 200, 100, 50, 20 or 10 samples per second
   int fileVersion = 3;  // 0 = as downloaded from newer firmware; 1, 2 or 3
@@ -74,10 +74,10 @@ struct FlightTruth {
 };
 
 // Fills the record (after Reset) with a flight as the altimeter would record
-// it and as a file of spec.fileVersion would hold it; the record is left
+// it and as a file of plan.fileVersion would hold it; the record is left
 // loaded but not interpreted. Deterministic for a seed. Throws
-// std::invalid_argument, saying what is wrong, for a FlightSpec that cannot be
+// std::invalid_argument, saying what is wrong, for a FlightPlan that cannot be
 // flown or recorded.
-FlightTruth GenerateFlight(const FlightSpec& spec, RocketDB& db);
+FlightTruth GenerateFlight(const FlightPlan& plan, RocketDB& db);
 
 } // namespace kavro::sim

@@ -44,28 +44,28 @@ double ChuteDragPerMetre(double descentFtS) {
 
 } // namespace
 
-double IgnitionTimeS(const FlightSpec& spec) {
-  return spec.padTimeS >= 0 ? spec.padTimeS
-                            : static_cast<double>(spec.padSamples) / spec.sampleRate;
+double IgnitionTimeS(const FlightPlan& plan) {
+  return plan.padTimeS >= 0 ? plan.padTimeS
+                            : static_cast<double>(plan.padSamples) / plan.sampleRate;
 }
 
-SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
+SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
   SampledFlight flight;
-  const double ignitionS = IgnitionTimeS(spec);
-  const int stepsPerSample = kStepsPerSecond / spec.sampleRate;
-  const int samples = spec.sampleCount;
-  flight.samplePeriodS = 1.0 / spec.sampleRate;
+  const double ignitionS = IgnitionTimeS(plan);
+  const int stepsPerSample = kStepsPerSecond / plan.sampleRate;
+  const int samples = plan.sampleCount;
+  flight.samplePeriodS = 1.0 / plan.sampleRate;
   flight.altitudeFt.reserve(static_cast<size_t>(samples));
   flight.accelerationFtS2.reserve(static_cast<size_t>(samples));
   flight.state.reserve(static_cast<size_t>(samples));
   flight.burnoutS = ignitionS + motor.BurnTimeS();
 
-  const Atmosphere air(spec.padPressureKpa, spec.temperatureF);
-  const double radiusM = spec.diameterIn * 0.0254 / 2;
-  const double bodyDrag = 0.5 * spec.dragCoefficient * std::numbers::pi * radiusM * radiusM;
-  const double drogueDrag = ChuteDragPerMetre(spec.drogueDescentFtS);
-  const double mainDrag = ChuteDragPerMetre(spec.mainDescentFtS);
-  const double drogueDelaySteps = std::round(spec.drogueDelayS * kStepsPerSecond);
+  const Atmosphere air(plan.padPressureKpa, plan.temperatureF);
+  const double radiusM = plan.diameterIn * 0.0254 / 2;
+  const double bodyDrag = 0.5 * plan.dragCoefficient * std::numbers::pi * radiusM * radiusM;
+  const double drogueDrag = ChuteDragPerMetre(plan.drogueDescentFtS);
+  const double mainDrag = ChuteDragPerMetre(plan.mainDescentFtS);
+  const double drogueDelaySteps = std::round(plan.drogueDelayS * kStepsPerSecond);
 
   double altitudeM = 0;
   double velocity = 0; // m/s, up is positive
@@ -113,7 +113,7 @@ SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
         flight.drogueSample = sample;
         flight.drogueAltitudeFt = altitudeFt;
       }
-      if (flight.drogueSample >= 0 && flight.mainSample < 0 && altitudeFt <= spec.mainAltitudeFt) {
+      if (flight.drogueSample >= 0 && flight.mainSample < 0 && altitudeFt <= plan.mainAltitudeFt) {
         flight.mainSample = sample;
         flight.mainAltitudeFt = altitudeFt;
       }
@@ -121,7 +121,7 @@ SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor) {
 
     const double sinceIgnition = t - ignitionS;
     const double thrust = motor.ThrustN(sinceIgnition);
-    const double mass = spec.liftoffMassKg - spec.propellantMassKg *
+    const double mass = plan.liftoffMassKg - plan.propellantMassKg *
                                                  motor.ImpulseDeliveredNs(sinceIgnition) /
                                                  motor.TotalImpulseNs();
     double acceleration = 0; // m/s/s

@@ -45,11 +45,11 @@ struct SampledFlight {
 inline constexpr double kApogeeDetectDropFt = 8.0;
 
 // Seconds from the first recorded sample to ignition.
-double IgnitionTimeS(const FlightSpec& spec);
+double IgnitionTimeS(const FlightPlan& plan);
 
 // Flies the rocket from the first recorded sample (on the pad, until
 // ignition) until it has landed, and at least until the recording
-// ends; sampleCount samples are kept. The FlightSpec must already be valid.
-SampledFlight FlyFlight(const FlightSpec& spec, const MotorBurn& motor);
+// ends; sampleCount samples are kept. The FlightPlan must already be valid.
+SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor);
 
 } // namespace kavro::sim

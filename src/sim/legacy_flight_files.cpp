@@ -33,17 +33,17 @@ int32_t PadBaroCounts(const RocketDB& db) {
 
 } // namespace
 
-LegacyFlightFile GenerateOldCsvFlight(FlightSpec spec) {
-  spec.sampleRate = kOldCsvRate;
-  spec.accGainCountsPerG = kOldCsvGain;
-  spec.oneGCounts = std::round(spec.oneGCounts);
+LegacyFlightFile GenerateOldCsvFlight(FlightPlan plan) {
+  plan.sampleRate = kOldCsvRate;
+  plan.accGainCountsPerG = kOldCsvGain;
+  plan.oneGCounts = std::round(plan.oneGCounts);
   // A download from newer firmware reads its barometer with the same
   // sensor as an imported flight.
-  spec.fileVersion = 0;
+  plan.fileVersion = 0;
   RocketDB db;
   LegacyFlightFile file;
-  file.truth = GenerateFlight(spec, db);
-  std::string text = fmt::format("{},{}\n", PadBaroCounts(db), std::lround(spec.oneGCounts));
+  file.truth = GenerateFlight(plan, db);
+  std::string text = fmt::format("{},{}\n", PadBaroCounts(db), std::lround(plan.oneGCounts));
   for (size_t i = 0; i < db.AccHi.size(); ++i)
     text += fmt::format("{:x},{:x},{:x},{:x}\n", db.AccHi[i], db.AccBaroLo[i], db.BaroHi[i],
                         db.State[i]);
@@ -51,20 +51,20 @@ LegacyFlightFile GenerateOldCsvFlight(FlightSpec spec) {
   return file;
 }
 
-LegacyFlightFile GeneratePre098Flight(FlightSpec spec) {
-  spec.fileVersion = 0;
+LegacyFlightFile GeneratePre098Flight(FlightPlan plan) {
+  plan.fileVersion = 0;
   RocketDB db;
   LegacyFlightFile file;
-  file.truth = GenerateFlight(spec, db);
+  file.truth = GenerateFlight(plan, db);
   std::vector<uint8_t>& out = file.bytes;
   out.reserve(32 + 16 * kFileSampleCount);
-  const double gain = spec.accGainCountsPerG;
+  const double gain = plan.accGainCountsPerG;
   PutFloat(out, static_cast<float>(PadBaroCounts(db)));
-  PutFloat(out, static_cast<float>(spec.oneGCounts));
-  PutFloat(out, static_cast<float>(spec.oneGCounts - gain));
-  PutFloat(out, static_cast<float>(spec.oneGCounts + gain));
+  PutFloat(out, static_cast<float>(plan.oneGCounts));
+  PutFloat(out, static_cast<float>(plan.oneGCounts - gain));
+  PutFloat(out, static_cast<float>(plan.oneGCounts + gain));
   PutFloat(out, static_cast<float>(gain));
-  PutFloat(out, static_cast<float>(1.0 / spec.sampleRate));
+  PutFloat(out, static_cast<float>(1.0 / plan.sampleRate));
   PutFloat(out, 0.0f);
   PutFloat(out, 0.0f);
   for (size_t i = 0; i < static_cast<size_t>(kFileSampleCount); ++i) {

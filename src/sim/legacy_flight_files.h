@@ -17,13 +17,13 @@ struct LegacyFlightFile {
 
 // The comma-separated export of an earlier version. That export always
 // meant 200 samples per second and a gain of 15 counts per G, so the
-// spec's rate and gain are replaced by those; its 1 G reading is rounded to
+// plan's rate and gain are replaced by those; its 1 G reading is rounded to
 // a whole count.
-LegacyFlightFile GenerateOldCsvFlight(FlightSpec spec);
+LegacyFlightFile GenerateOldCsvFlight(FlightPlan plan);
 
 // The pre-0.98 data file: the calibration as floats, then 16384 samples
 // (a shorter recording repeats its last sample).
-LegacyFlightFile GeneratePre098Flight(FlightSpec spec);
+LegacyFlightFile GeneratePre098Flight(FlightPlan plan);
 
 // What a Tessik flight recorded, in the Tessik's time (0 at the last pad
 // reading, 16 samples per second with a pause of 0.25 s at each event).
@@ -47,11 +47,11 @@ struct TessikFlightFiles {
   TessikTruth truth;
 };
 
-// Flies the spec's rocket (its rate, sensor and file fields do not apply)
+// Flies the plan's rocket (its rate, sensor and file fields do not apply)
 // and records it as the Tessik accelerometer altimeter would, with a
 // 5100-type pressure transducer. With drogueEventValid false the file marks
-// its drogue event as not valid. Throws std::invalid_argument for a spec
+// its drogue event as not valid. Throws std::invalid_argument for a plan
 // that cannot be flown.
-TessikFlightFiles GenerateTessikFlight(FlightSpec spec, bool drogueEventValid = true);
+TessikFlightFiles GenerateTessikFlight(FlightPlan plan, bool drogueEventValid = true);
 
 } // namespace kavro::sim

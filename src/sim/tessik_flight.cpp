@@ -105,25 +105,25 @@ std::string CalText(double padKpa) {
 
 } // namespace
 
-TessikFlightFiles GenerateTessikFlight(FlightSpec spec, bool drogueEventValid) {
+TessikFlightFiles GenerateTessikFlight(FlightPlan plan, bool drogueEventValid) {
   // Validated as a 200 per second flight, then flown at the physics rate.
-  spec.fileVersion = 0;
-  spec.sampleRate = 200;
+  plan.fileVersion = 0;
+  plan.sampleRate = 200;
   {
     RocketDB check;
-    spec.sampleCount = 0;
-    GenerateFlight(spec, check);
+    plan.sampleCount = 0;
+    GenerateFlight(plan, check);
   }
-  spec.sampleRate = kPhysicsRate;
-  spec.padTimeS = kIgnitionS;
-  spec.drogueDelayS = 0; // the Tessik fires its drogue at the apogee it detects
-  spec.sampleCount = static_cast<int>((kIgnitionS + kLongestRecordingS + 2) * kPhysicsRate);
-  const MotorBurn motor(spec.thrustCurve.empty() ? BuiltInHMotor() : spec.thrustCurve);
-  const SampledFlight flight = FlyFlight(spec, motor);
+  plan.sampleRate = kPhysicsRate;
+  plan.padTimeS = kIgnitionS;
+  plan.drogueDelayS = 0; // the Tessik fires its drogue at the apogee it detects
+  plan.sampleCount = static_cast<int>((kIgnitionS + kLongestRecordingS + 2) * kPhysicsRate);
+  const MotorBurn motor(plan.thrustCurve.empty() ? BuiltInHMotor() : plan.thrustCurve);
+  const SampledFlight flight = FlyFlight(plan, motor);
   if (flight.liftoffS < 0)
     throw std::invalid_argument("the rocket does not lift off");
-  const TessikView view(flight, spec.padPressureKpa);
-  GaussianNoise noise(spec.seed);
+  const TessikView view(flight, plan.padPressureKpa);
+  GaussianNoise noise(plan.seed);
 
   TessikFlightFiles files;
   TessikTruth& truth = files.truth;
@@ -144,11 +144,11 @@ TessikFlightFiles GenerateTessikFlight(FlightSpec spec, bool drogueEventValid) {
   dat.assign(kTessikFileSize, 0);
   auto acc = [&](double tau) {
     return Counts(kPadAccCounts + view.AccelerationFtS2(tau) / kFtS2PerG * kGainPerG +
-                  noise.Next(spec.noiseCounts));
+                  noise.Next(plan.noiseCounts));
   };
   auto baro = [&](double tau) {
     // 0xFE would end the recording: the reading stops one short of it.
-    return std::min<uint8_t>(Counts(view.BaroCounts(tau) + noise.Next(spec.noiseCounts)),
+    return std::min<uint8_t>(Counts(view.BaroCounts(tau) + noise.Next(plan.noiseCounts)),
                              kTessikEndMarker - 1);
   };
   dat[tessik::kPadBaro] = Counts(kPadBaroCounts);
@@ -198,7 +198,7 @@ TessikFlightFiles GenerateTessikFlight(FlightSpec spec, bool drogueEventValid) {
   truth.drogueIndex = static_cast<int>(drogueTime / kStep);
   truth.mainIndex = static_cast<int>(mainTime / kStep);
   truth.recordedSamples = static_cast<int>(sample);
-  files.cal = CalText(spec.padPressureKpa);
+  files.cal = CalText(plan.padPressureKpa);
   return files;
 }
 

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     if (!loaded.accepted)
       return Fail(flightPath + ": not a flight data file");
   } else {
-    kavro::sim::FlightSpec spec;
-    spec.seed = seed;
-    spec.fileVersion = 0;
-    kavro::sim::GenerateFlight(spec, db);
+    kavro::sim::FlightPlan plan;
+    plan.seed = seed;
+    plan.fileVersion = 0;
+    kavro::sim::GenerateFlight(plan, db);
   }
   options.flight = kavro::sim::PackFlight(db);
 

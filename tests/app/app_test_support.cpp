@@ -15,10 +15,10 @@ std::vector<std::pair<const char*, AppTestFactory>>& AppTestRegistry() {
 
 void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCount) {
   RocketDB db;
-  sim::FlightSpec spec;
-  spec.seed = seed;
-  spec.sampleCount = sampleCount;
-  sim::GenerateFlight(spec, db);
+  sim::FlightPlan plan;
+  plan.seed = seed;
+  plan.sampleCount = sampleCount;
+  sim::GenerateFlight(plan, db);
   const Status status = SaveKdfFile(path, db);
   if (!status.ok())
     qFatal("%s", status.error.c_str());

@@ -234,7 +234,7 @@ private slots:
     // the program open with its flight, and Yes with a name saves and closes.
     {
       const std::string imported = dir_->file("old.kdf");
-      WriteBytes(imported, sim::GeneratePre098Flight(sim::FlightSpec{}).bytes);
+      WriteBytes(imported, sim::GeneratePre098Flight(sim::FlightPlan{}).bytes);
       RunningWindow run;
       QVERIFY(run.Start(settings_));
       run.dialogs.fileAnswers = {QString::fromStdString(imported)};
@@ -345,7 +345,7 @@ private slots:
   }
 
   void TessikImportAsksForItsCalibrationOnce() {
-    const sim::TessikFlightFiles files = sim::GenerateTessikFlight(sim::FlightSpec{});
+    const sim::TessikFlightFiles files = sim::GenerateTessikFlight(sim::FlightPlan{});
     const std::string dat = dir_->file("flight.dat");
     const std::string cal = dir_->file("flight.cal");
     WriteBytes(dat, files.dat);

@@ -39,10 +39,10 @@ protected:
 
 TEST_F(LinkCommands, DownloadSavesTheServedFlightAsVersion3) {
   RocketDB served;
-  sim::FlightSpec spec;
-  spec.seed = 3;
-  spec.fileVersion = 0;
-  sim::GenerateFlight(spec, served);
+  sim::FlightPlan plan;
+  plan.seed = 3;
+  plan.fileVersion = 0;
+  sim::GenerateFlight(plan, served);
   sim::EmulatorOptions options;
   options.flight = sim::PackFlight(served);
   options.noiseBeforeX = 10;

@@ -314,9 +314,9 @@ TEST(InterpretedCsv, NoUsableSamplePeriodGivesHeaderOnly) {
 
 TEST(CsvExport, GeneratedFlightExportsEverySample) {
   RocketDB db;
-  sim::FlightSpec spec;
-  spec.sampleCount = 3000;
-  sim::GenerateFlight(spec, db);
+  sim::FlightPlan plan;
+  plan.sampleCount = 3000;
+  sim::GenerateFlight(plan, db);
   db.Interpret();
   ASSERT_GT(db.SampleCount, 0);
 

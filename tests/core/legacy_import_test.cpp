@@ -132,13 +132,13 @@ struct LegacyCase {
 };
 
 TEST(LegacyImport, GeneratedFlightsInterpretAndSaveToReopenTheSame) {
-  sim::FlightSpec spec;
-  spec.seed = 5;
-  sim::FlightSpec slow = spec;
+  sim::FlightPlan plan;
+  plan.seed = 5;
+  sim::FlightPlan slow = plan;
   slow.sampleRate = 50;
   const LegacyCase cases[] = {
-      {"old CSV", sim::GenerateOldCsvFlight(spec), ImportOldCsv},
-      {"pre-0.98", sim::GeneratePre098Flight(spec), ImportPre098},
+      {"old CSV", sim::GenerateOldCsvFlight(plan), ImportOldCsv},
+      {"pre-0.98", sim::GeneratePre098Flight(plan), ImportPre098},
       {"pre-0.98 at 50/s", sim::GeneratePre098Flight(slow), ImportPre098},
   };
   test::TempDir dir;

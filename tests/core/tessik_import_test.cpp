@@ -19,9 +19,9 @@ struct GeneratedTessik {
 };
 
 GeneratedTessik Generate(bool drogueValid = true) {
-  sim::FlightSpec spec;
-  spec.seed = 11;
-  GeneratedTessik flight{sim::GenerateTessikFlight(spec, drogueValid), {}};
+  sim::FlightPlan plan;
+  plan.seed = 11;
+  GeneratedTessik flight{sim::GenerateTessikFlight(plan, drogueValid), {}};
   flight.table.ReadCalText(flight.files.cal);
   return flight;
 }

@@ -139,10 +139,10 @@ TEST(AltimeterLink, SensorStreamRunsUntilStopped) {
 
 TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
   RocketDB served;
-  sim::FlightSpec spec;
-  spec.seed = 7;
-  spec.fileVersion = 0;
-  sim::GenerateFlight(spec, served);
+  sim::FlightPlan plan;
+  plan.seed = 7;
+  plan.fileVersion = 0;
+  sim::GenerateFlight(plan, served);
   sim::EmulatorOptions options;
   options.flight = sim::PackFlight(served);
   options.noiseBeforeX = 40;

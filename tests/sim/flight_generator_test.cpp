@@ -19,12 +19,12 @@ constexpr int kRates[] = {200, 100, 50, 20, 10};
 constexpr int kVersions[] = {0, 1, 2, 3};
 
 // A flight whose 1 G reading every file version can store exactly.
-FlightSpec InterpretableSpec(int rate, int version) {
-  FlightSpec spec;
-  spec.sampleRate = rate;
-  spec.fileVersion = version;
-  spec.oneGCounts = 500;
-  return spec;
+FlightPlan InterpretableSpec(int rate, int version) {
+  FlightPlan plan;
+  plan.sampleRate = rate;
+  plan.fileVersion = version;
+  plan.oneGCounts = 500;
+  return plan;
 }
 
 // Index of the first sample from `from` on for which `has` holds, -1 if none.
@@ -40,12 +40,12 @@ bool AllFrom(const IntSeries& series, int from, const std::function<bool(int32_t
 }
 
 TEST(FlightGenerator, SameSeedGivesTheSameSamplesAndAnotherSeedOtherNoise) {
-  FlightSpec spec;
+  FlightPlan plan;
   RocketDB first, again, other;
-  const FlightTruth truth = GenerateFlight(spec, first);
-  GenerateFlight(spec, again);
-  spec.seed = 2;
-  const FlightTruth otherTruth = GenerateFlight(spec, other);
+  const FlightTruth truth = GenerateFlight(plan, first);
+  GenerateFlight(plan, again);
+  plan.seed = 2;
+  const FlightTruth otherTruth = GenerateFlight(plan, other);
 
   EXPECT_EQ(first.AccHi, again.AccHi);
   EXPECT_EQ(first.BaroHi, again.BaroHi);
@@ -72,11 +72,11 @@ INSTANTIATE_TEST_SUITE_P(FlightGenerator, EveryRateAndVersion,
                          });
 
 TEST_P(EveryRateAndVersion, RecordsAFullFlightAsTheAltimeterDoes) {
-  FlightSpec spec;
-  spec.sampleRate = Rate();
-  spec.fileVersion = Version();
+  FlightPlan plan;
+  plan.sampleRate = Rate();
+  plan.fileVersion = Version();
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
 
   EXPECT_EQ(db.DataLoaded, 1);
   EXPECT_EQ(db.SourceVersion, Version());
@@ -91,7 +91,7 @@ TEST_P(EveryRateAndVersion, RecordsAFullFlightAsTheAltimeterDoes) {
     EXPECT_LT(db.FirmwareMinor, 40);
   }
 
-  const size_t n = static_cast<size_t>(spec.sampleCount);
+  const size_t n = static_cast<size_t>(plan.sampleCount);
   ASSERT_EQ(db.AccHi.size(), n);
   ASSERT_EQ(db.BaroHi.size(), n);
   ASSERT_EQ(db.AccBaroLo.size(), n);
@@ -113,7 +113,7 @@ TEST_P(EveryRateAndVersion, RecordsAFullFlightAsTheAltimeterDoes) {
   EXPECT_LT(truth.apogeeDetectSample, truth.drogueSample);
   EXPECT_LT(truth.drogueSample, truth.mainSample);
   EXPECT_LT(truth.mainSample, truth.landingSample);
-  EXPECT_NEAR(truth.mainAltitudeFt, spec.mainAltitudeFt, 10);
+  EXPECT_NEAR(truth.mainAltitudeFt, plan.mainAltitudeFt, 10);
 
   auto drogue = [](int32_t b) { return (b & 0x20) != 0; };
   auto main = [](int32_t b) { return (b & 0x02) != 0; };
@@ -130,16 +130,16 @@ TEST_P(EveryRateAndVersion, RecordsAFullFlightAsTheAltimeterDoes) {
 }
 
 TEST_P(EveryRateAndVersion, InterpretationRecoversCalibrationAndEvents) {
-  const FlightSpec spec = InterpretableSpec(Rate(), Version());
+  const FlightPlan plan = InterpretableSpec(Rate(), Version());
   const double period = 1.0 / Rate();
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
   ASSERT_TRUE(db.Interpret());
   ASSERT_EQ(db.InterpretProblem, "");
 
   EXPECT_FLOAT_EQ(db.SamplePeriod, static_cast<float>(period));
-  EXPECT_NEAR(db.OneGCounts, spec.oneGCounts, 1.2);
-  EXPECT_NEAR(db.AccGain, spec.accGainCountsPerG, 0.05);
+  EXPECT_NEAR(db.OneGCounts, plan.oneGCounts, 1.2);
+  EXPECT_NEAR(db.AccGain, plan.accGainCountsPerG, 0.05);
   EXPECT_NEAR(db.MaxBaroAltitude, truth.apogeeAltitudeFt, 0.05 * truth.apogeeAltitudeFt);
   EXPECT_EQ(db.DrogueIndex, truth.drogueSample);
   EXPECT_EQ(db.MainIndex, truth.mainSample);
@@ -169,12 +169,12 @@ INSTANTIATE_TEST_SUITE_P(FlightGenerator, EveryRate, testing::ValuesIn(kRates));
 // After the start-up burst is folded, AccHi sample k is the flight at k
 // periods: the first sample that shows thrust is the first after lift-off.
 TEST_P(EveryRate, FoldedAccelerationIsOnTheSampleClock) {
-  FlightSpec spec = InterpretableSpec(GetParam(), 3);
-  spec.noiseCounts = 0;
-  spec.padTimeS = 1.0;
+  FlightPlan plan = InterpretableSpec(GetParam(), 3);
+  plan.noiseCounts = 0;
+  plan.padTimeS = 1.0;
   const double period = 1.0 / GetParam();
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
   ASSERT_TRUE(db.Interpret());
 
   const auto thrusting = std::find_if(db.Acceleration.begin(), db.Acceleration.end(),
@@ -188,13 +188,13 @@ TEST_P(EveryRate, FoldedAccelerationIsOnTheSampleClock) {
 
 // Accelerometer and barometer as an ideal (noise-free) altimeter reads them.
 TEST(FlightGenerator, SensorsReadTheFlightsAccelerationAndPressure) {
-  FlightSpec spec;
-  spec.sampleRate = 200; // no start-up burst: record k is at k periods
-  spec.noiseCounts = 0;
-  spec.dragCoefficient = 0;
-  spec.oneGCounts = 500;
+  FlightPlan plan;
+  plan.sampleRate = 200; // no start-up burst: record k is at k periods
+  plan.noiseCounts = 0;
+  plan.dragCoefficient = 0;
+  plan.oneGCounts = 500;
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
   auto at = [&](double seconds) { return static_cast<size_t>(std::lround(seconds * 200)); };
 
   EXPECT_EQ(db.AccHi[at(0.2)], 500); // on the pad
@@ -239,16 +239,16 @@ INSTANTIATE_TEST_SUITE_P(FlightGenerator, ProfileAndOneGChoice,
 
 TEST_P(ProfileAndOneGChoice, InterpretationReadsTheChosenProfileAndOneG) {
   const ProfileCase c = GetParam();
-  FlightSpec spec = InterpretableSpec(50, c.version);
-  spec.profile = c.profile;
-  spec.useSecondOneG = c.secondOneG;
-  spec.oneGCounts = 500.375; // eighths tell the two stored readings apart
+  FlightPlan plan = InterpretableSpec(50, c.version);
+  plan.profile = c.profile;
+  plan.useSecondOneG = c.secondOneG;
+  plan.oneGCounts = 500.375; // eighths tell the two stored readings apart
   RocketDB db;
-  GenerateFlight(spec, db);
+  GenerateFlight(plan, db);
   ASSERT_TRUE(db.Interpret());
 
   EXPECT_FLOAT_EQ(db.SamplePeriod, 0.02f);
-  EXPECT_EQ(db.SampleCount, spec.sampleCount - 13);
+  EXPECT_EQ(db.SampleCount, plan.sampleCount - 13);
   if (c.version == 2)
     EXPECT_FLOAT_EQ(db.OneGCounts, 500.0f); // older firmware stores whole counts
   else
@@ -259,12 +259,12 @@ class ShortRecording : public testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(FlightGenerator, ShortRecording, testing::Values(0, 1, 15, 16, 40, 300));
 
 TEST_P(ShortRecording, IsTheStartOfTheFullFlight) {
-  FlightSpec spec;
+  FlightPlan plan;
   RocketDB full;
-  GenerateFlight(spec, full);
-  spec.sampleCount = GetParam();
+  GenerateFlight(plan, full);
+  plan.sampleCount = GetParam();
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
 
   const auto n = static_cast<std::ptrdiff_t>(GetParam());
   EXPECT_EQ(db.AccHi, IntSeries(full.AccHi.begin(), full.AccHi.begin() + n));
@@ -281,7 +281,7 @@ TEST_P(ShortRecording, IsTheStartOfTheFullFlight) {
 
 struct InvalidCase {
   const char* name;
-  std::function<void(FlightSpec&)> change;
+  std::function<void(FlightPlan&)> change;
   const char* message;
 };
 
@@ -289,40 +289,40 @@ class InvalidSpec : public testing::TestWithParam<InvalidCase> {};
 INSTANTIATE_TEST_SUITE_P(
     FlightGenerator, InvalidSpec,
     testing::Values(
-        InvalidCase{"Rate", [](FlightSpec& s) { s.sampleRate = 30; }, "sample rate 30"},
-        InvalidCase{"Version", [](FlightSpec& s) { s.fileVersion = 4; }, "file version 4"},
-        InvalidCase{"NegativeCount", [](FlightSpec& s) { s.sampleCount = -1; }, "sample count -1"},
-        InvalidCase{"TooManySamples", [](FlightSpec& s) { s.sampleCount = 16385; },
+        InvalidCase{"Rate", [](FlightPlan& s) { s.sampleRate = 30; }, "sample rate 30"},
+        InvalidCase{"Version", [](FlightPlan& s) { s.fileVersion = 4; }, "file version 4"},
+        InvalidCase{"NegativeCount", [](FlightPlan& s) { s.sampleCount = -1; }, "sample count -1"},
+        InvalidCase{"TooManySamples", [](FlightPlan& s) { s.sampleCount = 16385; },
                     "sample count 16385"},
-        InvalidCase{"PadSamples", [](FlightSpec& s) { s.padSamples = -1; },
+        InvalidCase{"PadSamples", [](FlightPlan& s) { s.padSamples = -1; },
                     "-1 samples on the pad"},
-        InvalidCase{"Profile", [](FlightSpec& s) { s.profile = 3; }, "profile 3"},
-        InvalidCase{"AllPropellant", [](FlightSpec& s) { s.propellantMassKg = 1.8; },
+        InvalidCase{"Profile", [](FlightPlan& s) { s.profile = 3; }, "profile 3"},
+        InvalidCase{"AllPropellant", [](FlightPlan& s) { s.propellantMassKg = 1.8; },
                     "propellant mass"},
-        InvalidCase{"GainOffScale", [](FlightSpec& s) { s.accGainCountsPerG = 600; },
+        InvalidCase{"GainOffScale", [](FlightPlan& s) { s.accGainCountsPerG = 600; },
                     "1 G reading plus and minus the gain"},
-        InvalidCase{"NoChute", [](FlightSpec& s) { s.mainDescentFtS = 0; }, "main descent rate"},
-        InvalidCase{"PadOffScale", [](FlightSpec& s) { s.padPressureKpa = 110; },
+        InvalidCase{"NoChute", [](FlightPlan& s) { s.mainDescentFtS = 0; }, "main descent rate"},
+        InvalidCase{"PadOffScale", [](FlightPlan& s) { s.padPressureKpa = 110; },
                     "cannot read 110 kPa"},
         InvalidCase{"CurveBackwards",
-                    [](FlightSpec& s) {
+                    [](FlightPlan& s) {
                       s.thrustCurve = {{0, 0}, {0.5, 100}, {0.4, 0}};
                     },
                     "times must increase"},
         InvalidCase{"CurveWithoutImpulse",
-                    [](FlightSpec& s) {
+                    [](FlightPlan& s) {
                       s.thrustCurve = {{0, 0}, {1, 0}};
                     },
                     "no impulse"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(InvalidSpec, IsRefusedWithAMessageAndTheRecordKept) {
-  FlightSpec spec;
-  GetParam().change(spec);
+  FlightPlan plan;
+  GetParam().change(plan);
   RocketDB db;
   db.AppendAccHi(7);
   try {
-    GenerateFlight(spec, db);
+    GenerateFlight(plan, db);
     FAIL() << "accepted";
   } catch (const std::invalid_argument& error) {
     EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
@@ -332,15 +332,15 @@ TEST_P(InvalidSpec, IsRefusedWithAMessageAndTheRecordKept) {
 }
 
 TEST(FlightGenerator, FliesTheGivenMotor) {
-  FlightSpec spec;
-  spec.thrustCurve = {{0, 0}, {0.1, 400}, {0.9, 400}, {1.0, 0}};
+  FlightPlan plan;
+  plan.thrustCurve = {{0, 0}, {0.1, 400}, {0.9, 400}, {1.0, 0}};
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
   EXPECT_DOUBLE_EQ(truth.totalImpulseNs, 360);
   EXPECT_DOUBLE_EQ(truth.burnoutTimeS, 45.0 / 100 + 1.0); // after the pre-launch buffer
   EXPECT_EQ(truth.thrustCurve.size(), 4u);
 
-  FlightSpec builtIn;
+  FlightPlan builtIn;
   const FlightTruth builtInTruth = GenerateFlight(builtIn, db);
   EXPECT_GT(builtInTruth.totalImpulseNs, 160);
   EXPECT_LT(builtInTruth.totalImpulseNs, 320);
@@ -351,10 +351,10 @@ TEST(FlightGenerator, FliesTheGivenMotor) {
 }
 
 TEST(FlightGenerator, AMotorTooWeakToLiftLeavesTheRocketOnThePad) {
-  FlightSpec spec;
-  spec.thrustCurve = {{0, 0}, {0.5, 10}, {1.0, 0}};
+  FlightPlan plan;
+  plan.thrustCurve = {{0, 0}, {0.5, 10}, {1.0, 0}};
   RocketDB db;
-  const FlightTruth truth = GenerateFlight(spec, db);
+  const FlightTruth truth = GenerateFlight(plan, db);
   EXPECT_EQ(truth.apogeeAltitudeFt, 0);
   EXPECT_EQ(truth.drogueSample, 0);
   EXPECT_TRUE(std::all_of(db.State.begin(), db.State.end(), [](int32_t s) { return s == 1; }));
