@@ -16,6 +16,15 @@ constexpr double kSeaLevelDensity = 1.225; // kg/m3
 constexpr double kGravity = 9.805;         // m/s2
 constexpr double kInverseScaleHeight = 0.000125;
 
+// A coast sample at rest (apogee often is one) or any other zero divisor
+// gives no drag coefficient: it is stored as 0 rather than as an infinity or
+// NaN, so the series keep one entry per sample, the CSV stays numbers and the
+// chart and its average get no point off every scale.
+float StoredOrZero(long double value) {
+  const auto stored = static_cast<float>(value);
+  return std::isfinite(stored) ? stored : 0.0f;
+}
+
 } // namespace
 
 float AirDensityRatio(float heightM) {
@@ -51,9 +60,9 @@ Status ComputeDragCurve(RocketDB& db) {
         (db.Acceleration[i] * kMetresPerFoot * burnOutMass + burnOutMass * kGravity) * -2);
     const float speed = static_cast<float>(db.Velocity[i] * kMetresPerFoot);
     db.DragCoefficient.push_back(
-        static_cast<float>(twiceDrag / (static_cast<long double>(speed) * speed * density * area)));
-    db.MachNumber.push_back(static_cast<float>(
-        speed / static_cast<long double>(SpeedOfSound(db.LaunchTemperature, height))));
+        StoredOrZero(twiceDrag / (static_cast<long double>(speed) * speed * density * area)));
+    db.MachNumber.push_back(
+        StoredOrZero(speed / static_cast<long double>(SpeedOfSound(db.LaunchTemperature, height))));
   }
   return Status::Ok();
 }

@@ -15,8 +15,9 @@ float AirDensityRatio(float heightM);
 float SpeedOfSound(float launchTemperatureF, float heightM);
 
 // Fills DragCoefficient and MachNumber with one entry per sample from
-// MecoIndex to ApogeeIndex inclusive. Refuses, leaving both empty, when
-// CheckDragInputs does.
+// MecoIndex to ApogeeIndex inclusive. An entry that comes out infinite or not
+// a number (a sample at speed 0, no speed of sound) is stored as 0. Refuses,
+// leaving both empty, when CheckDragInputs does.
 Status ComputeDragCurve(RocketDB& db);
 
 } // namespace kavro

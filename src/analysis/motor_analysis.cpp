@@ -37,6 +37,10 @@ Status CheckEventsWithinFlight(const RocketDB& db) {
   return Status::Ok();
 }
 
+float BurnTime(const RocketDB& db) {
+  return static_cast<float>(static_cast<long double>(db.MecoIndex) * db.SamplePeriod);
+}
+
 } // namespace
 
 bool MotorDataDefined(const RocketDB& db) {
@@ -67,6 +71,10 @@ Status CheckThrustInputs(const RocketDB& db) {
                                     db.MecoIndex, db.AccelerationSmoothed.size()));
   if (!(db.SamplePeriod > 0) || !std::isfinite(db.SamplePeriod))
     return Status::Fail("the flight's sample period is not above 0 s, so it has no burn time");
+  if (!std::isfinite(BurnTime(db)))
+    return Status::Fail(fmt::format("MECO at sample {} gives a burn time too long to hold; check "
+                                    "the sample period",
+                                    db.MecoIndex));
   if (db.AccGain == 0 || !std::isfinite(db.AccGain))
     return Status::Fail(
         "the accelerometer gain is 0 counts per G; adjust the gain and re-interpret");
@@ -83,16 +91,22 @@ MotorAnalysisResult AnalyzeMotor(RocketDB& db) {
     return {MotorAnalysisOutcome::NoFlight, kNoDataLoadedText};
   if (!MotorDataDefined(db))
     return {MotorAnalysisOutcome::RocketDataMissing, kRocketDataMissingText};
-  db.MecoTime = static_cast<float>(static_cast<long double>(db.MecoIndex) * db.SamplePeriod);
 
-  Status thrust = ComputeThrustCurve(db);
-  Status drag = thrust.ok() ? ComputeDragCurve(db) : thrust;
-  if (!drag.ok()) {
+  // The burn time is stored only once the checks have passed, so a refused
+  // flight keeps none made from a period that is not a number.
+  Status done = CheckThrustInputs(db);
+  if (done.ok()) {
+    db.MecoTime = BurnTime(db);
+    done = ComputeThrustCurve(db);
+  }
+  if (done.ok())
+    done = ComputeDragCurve(db);
+  if (!done.ok()) {
     // Curves of other events would be mistaken for this flight's.
     ResetMotorResults(db);
     db.DragCoefficient.clear();
     db.MachNumber.clear();
-    return {MotorAnalysisOutcome::FlightNotAnalysable, drag.error};
+    return {MotorAnalysisOutcome::FlightNotAnalysable, done.error};
   }
   return {};
 }

@@ -48,7 +48,7 @@ void ResetMotorResults(RocketDB& db);
 // Why the events and series of the record do not allow the thrust
 // computation (burn-out before the first sample, fewer than two samples
 // between burn-out and apogee, events beyond the series, a zero sample period
-// or accelerometer gain); Ok when they do.
+// or accelerometer gain, a burn time too long for a float); Ok when they do.
 Status CheckThrustInputs(const RocketDB& db);
 
 // Why the drag computation cannot run: events out of order or beyond the

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "analysis/drag_curve.h"
+#include "analysis/drag_files.h"
 #include "analysis/hand_flight.h"
 #include "analysis/motor_analysis.h"
 #include "analysis/motor_class.h"
@@ -112,12 +113,28 @@ TEST(MotorAnalysisGate, FlightsTheMethodCannotMeasureSayWhatToMove) {
 }
 
 TEST(MotorAnalysisGate, NonFiniteInputsLeaveNoNonFiniteResults) {
-  RocketDB db;
-  FillShortBurn(db);
-  db.RocketWeight = std::numeric_limits<float>::infinity();
-  MotorAnalysisResult result = AnalyzeMotor(db);
-  EXPECT_EQ(result.outcome, MotorAnalysisOutcome::FlightNotAnalysable);
-  ExpectNothingComputed(db);
+  struct Case {
+    const char* name;
+    void (*spoil)(RocketDB&);
+  };
+  const Case cases[] = {
+      {"infinite weight",
+       [](RocketDB& db) { db.RocketWeight = std::numeric_limits<float>::infinity(); }},
+      {"sample period not a number",
+       [](RocketDB& db) { db.SamplePeriod = std::numeric_limits<float>::quiet_NaN(); }},
+      {"burn time beyond a float", [](RocketDB& db) { db.SamplePeriod = 3e38f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RocketDB db;
+    FillShortBurn(db);
+    db.MecoTime = 0.03f;
+    c.spoil(db);
+    MotorAnalysisResult result = AnalyzeMotor(db);
+    EXPECT_EQ(result.outcome, MotorAnalysisOutcome::FlightNotAnalysable);
+    ExpectNothingComputed(db);
+    EXPECT_TRUE(std::isfinite(db.MecoTime)) << db.MecoTime;
+  }
 }
 
 TEST(MotorClassTable, ThresholdsBelongToTheClassBelow) {
@@ -162,6 +179,39 @@ TEST(DragCurve, OneEntryPerCoastSampleFromTheDecelerationBeyondGravity) {
   const double drag = 1.8 * (64.34 * 0.3048 - 9.805);
   EXPECT_NEAR(db.DragCoefficient[0], 2 * drag / (100.0 * 100.0 * 1.225 * area), 1e-4);
   EXPECT_NEAR(db.MachNumber[0], 100 / 340.9086, 1e-5);
+}
+
+TEST(DragCurve, AnEntryWithAZeroDivisorIsStoredAsZero) {
+  struct Case {
+    const char* name;
+    void (*spoil)(RocketDB&);
+    size_t entry; // the entry that has no value
+    bool machToo; // no Mach number either
+  };
+  const Case cases[] = {
+      {"apogee at rest", [](RocketDB& db) { db.Velocity[6] = 0; }, 3, false},
+      {"no speed of sound in air below absolute zero",
+       [](RocketDB& db) { db.LaunchTemperature = -500; }, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RocketDB db;
+    FillShortBurn(db);
+    c.spoil(db);
+    ASSERT_TRUE(AnalyzeMotor(db).ok());
+    ASSERT_EQ(db.DragCoefficient.size(), 4u) << "one entry per coast sample still";
+    ASSERT_EQ(db.MachNumber.size(), 4u);
+    for (size_t j = 0; j < 4; ++j) {
+      EXPECT_TRUE(std::isfinite(db.DragCoefficient[j])) << j;
+      EXPECT_TRUE(std::isfinite(db.MachNumber[j])) << j;
+    }
+    EXPECT_EQ(db.MachNumber[c.entry], 0.0f);
+    EXPECT_EQ(db.DragCoefficient[c.entry] == 0.0f, !c.machToo);
+    std::string csv;
+    ASSERT_TRUE(FormatDragCsv(db, csv).ok());
+    EXPECT_EQ(csv.find("inf"), std::string::npos) << csv;
+    EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
+  }
 }
 
 } // namespace
