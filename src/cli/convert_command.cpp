@@ -17,10 +17,15 @@ int RunConvert(const ConvertOptions& options) {
   if (!loaded.ok())
     return Report(loaded, kBadInput);
   int32_t version = 0;
-  Status saved = SaveKdfFile(options.output, db, &version);
+  std::vector<std::string> notCarried;
+  Status saved = SaveKdfFile(options.output, db, &version, &notCarried);
   if (!saved.ok())
     return Report(saved, kFailed);
   std::fprintf(stderr, "%s: written as version %d\n", options.output.c_str(), version);
+  // Written, but it will not open to the same flight: say what differs.
+  for (const std::string& item : notCarried)
+    std::fprintf(stderr, "%s: warning: the file cannot hold this exactly: %s\n",
+                 options.output.c_str(), item.c_str());
   return kSuccess;
 }
 

@@ -80,29 +80,24 @@ bool StoreSamplePeriod(RocketDB& db) {
   return static_cast<float>(1.0 / rate) == db.SamplePeriod;
 }
 
-void Append(std::string& text, const char* clause) {
-  if (!text.empty())
-    text += "; ";
-  text += clause;
-}
-
 } // namespace
 
-std::string StoreImportCalibration(RocketDB& db) {
+std::vector<std::string> StoreImportCalibration(RocketDB& db) {
   db.ConfigImage.fill(0);
-  std::string lost;
+  std::vector<std::string> lost;
   if (!StoreSamplePeriod(db))
-    Append(lost, "the sample period is not 1/N s for a whole N of 1 to 255");
+    lost.emplace_back("the sample period is not 1/N s for a whole N of 1 to 255");
   if (!StoreCounts(db, kBaroPadWord, db.BaroPadCounts))
-    Append(lost, "the barometric pad reading is not a whole count of 0 to 65535");
+    lost.emplace_back("the barometric pad reading is not a whole count of 0 to 65535");
   if (!StoreCounts(db, kOneGWord, db.OneGCounts))
-    Append(lost, "the 1 G reading is not a whole count of 0 to 65535");
+    lost.emplace_back("the 1 G reading is not a whole count of 0 to 65535");
   if (!StoreGain(db))
-    Append(lost, "the gain is not a multiple of 1/128 count per G");
+    lost.emplace_back("the gain is not a multiple of 1/128 count per G");
   StoreCounts(db, kZeroGWord, db.ZeroGCounts);
   if (db.ImportedFrom == ImportFormat::Tessik) {
     db.HardwareType = kTessikHardwareType;
-    Append(lost, "the Tessik barometric calibration and event times have no place in the file");
+    lost.emplace_back(
+        "the Tessik barometric calibration and event times have no place in the file");
   }
   return lost;
 }
@@ -110,10 +105,16 @@ std::string StoreImportCalibration(RocketDB& db) {
 std::string TessikFlightNotice(const RocketDB& db) {
   if (db.HardwareType != kTessikHardwareType && db.ImportedFrom != ImportFormat::Tessik)
     return "";
+  // The Tessik records at 16 samples a second and has no start-up burst, but
+  // at that period the interpretation folds accelerometer samples 1 to 15
+  // into one as it would a burst.
   return "recorded by a Tessik altimeter: this interpretation reads its barometric counts with the "
          "VORN sensor formula and its samples carry no deployment flags, so the barometric "
-         "altitudes, deployment events and descent rates are not the Tessik's; import the .dat "
-         "file with its .cal file for those";
+         "altitudes, deployment events and descent rates are not the Tessik's; it also folds "
+         "accelerometer samples 1 to 15 into one as if they were a start-up burst, so the "
+         "inertial series run 14 samples (0.875 s) ahead of the barometric ones; and a saved "
+         "file keeps the 1 G reading only as a whole count; import the .dat file with its .cal "
+         "file for those";
 }
 
 } // namespace kavro

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/rocket_db.h"
 
@@ -27,8 +28,8 @@ inline bool IsUnsavedImport(const RocketDB& db) {
 
 // Writes the record's calibration into its configuration image in the
 // version-2 layout (and marks a Tessik flight's hardware type). Returns what
-// the image cannot hold exactly, one clause per value ("" when all fit).
-std::string StoreImportCalibration(RocketDB& db);
+// the image cannot hold exactly, one clause per value (none when all fit).
+std::vector<std::string> StoreImportCalibration(RocketDB& db);
 
 // What the interpretation cannot do for a flight that came from a Tessik
 // altimeter; "" for any other flight.

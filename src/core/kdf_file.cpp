@@ -359,18 +359,22 @@ std::vector<uint8_t> SerializeKdf(const RocketDB& db, int32_t version) {
   return out.Finish();
 }
 
-Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version) {
+Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version,
+                   std::vector<std::string>* notCarried) {
   int32_t written = KdfVersionFor(db);
   // An imported flight has no configuration image of its own; the file
   // carries its calibration in one.
+  std::vector<std::string> lost;
   if (IsUnsavedImport(db))
-    StoreImportCalibration(db);
+    lost = StoreImportCalibration(db);
   Status status = WriteFileAtomically(path, SerializeKdf(db, written));
   if (!status.ok())
     return status;
   db.SourceVersion = written;
   if (version != nullptr)
     *version = written;
+  if (notCarried != nullptr)
+    *notCarried = std::move(lost);
   return Status::Ok();
 }
 

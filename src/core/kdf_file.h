@@ -40,7 +40,10 @@ int32_t KdfVersionFor(const RocketDB& db);
 std::vector<uint8_t> SerializeKdf(const RocketDB& db, int32_t version);
 
 // Writes the record atomically in KdfVersionFor(db); on success sets
-// SourceVersion to the version written and stores it in *version.
-Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version = nullptr);
+// SourceVersion to the version written and stores it in *version. For an
+// imported flight, *notCarried receives what the file cannot hold exactly
+// (StoreImportCalibration), so that the flight reopens differently.
+Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version = nullptr,
+                   std::vector<std::string>* notCarried = nullptr);
 
 } // namespace kavro

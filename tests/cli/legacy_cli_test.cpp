@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -42,10 +44,45 @@ TEST(KavroLegacyCli, ConvertedOldFlightsOpenToTheSameSummary) {
     ProcessResult converted = RunKavro({"convert", in, "-o", dir.file("out.kdf")});
     ASSERT_EQ(converted.exitCode, 0) << converted.err;
     EXPECT_NE(converted.err.find("written as version 2"), std::string::npos);
+    EXPECT_EQ(converted.err.find("warning"), std::string::npos) << converted.err;
     const json reopened = Info({dir.file("out.kdf")});
     EXPECT_EQ(reopened["SourceVersion"], 2);
     EXPECT_EQ(SummaryOf(reopened), SummaryOf(imported));
   }
+}
+
+// Adds to a float of a pre-0.98 file's head.
+void Nudge(std::vector<uint8_t>& file, size_t at, float by) {
+  float value = 0;
+  std::memcpy(&value, &file[at], sizeof value);
+  value += by;
+  std::memcpy(&file[at], &value, sizeof value);
+}
+
+TEST(KavroLegacyCli, ConvertSaysWhatTheFileCannotHold) {
+  TempDir dir;
+  const std::string in = dir.file("flight.kdf");
+  ASSERT_EQ(RunKavro({"simulate", "--format", "pre098", "-o", in, "--seed", "4"}).exitCode, 0);
+  // A pad reading and 1 G nudged off whole counts, which a version-2 file
+  // holds only as whole counts.
+  std::vector<uint8_t> file = ReadBytes(in);
+  Nudge(file, 0, 0.5f);
+  Nudge(file, 4, 0.25f);
+  WriteBytes(in, file);
+  const json imported = Info({in});
+
+  const std::string out = dir.file("out.kdf");
+  ProcessResult converted = RunKavro({"convert", in, "-o", out});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  EXPECT_EQ(converted.err,
+            out + ": written as version 2\n" + out +
+                ": warning: the file cannot hold this exactly: the barometric pad reading is not "
+                "a whole count of 0 to 65535\n" +
+                out +
+                ": warning: the file cannot hold this exactly: the 1 G reading is not a whole "
+                "count of 0 to 65535\n");
+  const json reopened = Info({out});
+  EXPECT_EQ(reopened["OneGCounts"], std::round(imported["OneGCounts"].get<double>()));
 }
 
 TEST(KavroLegacyCli, ReadsATessikFlightWithItsCalibration) {
@@ -66,6 +103,11 @@ TEST(KavroLegacyCli, ReadsATessikFlightWithItsCalibration) {
   ProcessResult converted =
       RunKavro({"convert", dat, "--cal", dir.file("other.cal"), "-o", dir.file("t.kdf")});
   ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  EXPECT_NE(
+      converted.err.find("t.kdf: warning: the file cannot hold this exactly: the Tessik "
+                         "barometric calibration and event times have no place in the file\n"),
+      std::string::npos)
+      << converted.err;
   ProcessResult reopened = RunKavro({"info", dir.file("t.kdf")});
   ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
   EXPECT_NE(reopened.out.find("Note"), std::string::npos);

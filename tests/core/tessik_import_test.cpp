@@ -135,10 +135,14 @@ TEST(TessikImport, ASavedFlightReopensToTheSameSamplesAndSaysWhatIsMissing) {
   RocketDB db;
   ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, flight.table).ok());
   EXPECT_EQ(KdfVersionFor(db), 2);
-  const Bytes saved = [&] {
-    StoreImportCalibration(db);
-    return SerializeKdf(db, 2);
-  }();
+  const float oneG = db.OneGCounts;
+  ASSERT_NE(oneG, std::round(oneG)) << "the generator's 1 G is not a whole count";
+  const std::vector<std::string> lost = StoreImportCalibration(db);
+  EXPECT_EQ(lost, (std::vector<std::string>{
+                      "the 1 G reading is not a whole count of 0 to 65535",
+                      "the Tessik barometric calibration and event times have no place in the "
+                      "file"}));
+  const Bytes saved = SerializeKdf(db, 2);
   RocketDB again;
   ASSERT_EQ(ParseKdf(saved, again).error, "");
   EXPECT_EQ(again.AccHi, db.AccHi);
@@ -151,6 +155,13 @@ TEST(TessikImport, ASavedFlightReopensToTheSameSamplesAndSaysWhatIsMissing) {
   EXPECT_EQ(again.SamplePeriod, 0.0625f);
   EXPECT_EQ(again.BaroPadCounts, db.BaroPadCounts);
   EXPECT_EQ(again.AccGain, db.AccGain); // 8.25 is a whole number of 128ths
+  // What the notice says besides the barometric model, as it happens.
+  EXPECT_EQ(again.OneGCounts, std::round(oneG));
+  EXPECT_NE(again.InterpretNotice.find("1 G reading only as a whole count"), std::string::npos);
+  EXPECT_EQ(again.AccHi.size(), db.AccHi.size() - 14);
+  EXPECT_NE(again.InterpretNotice.find("folds accelerometer samples 1 to 15 into one"),
+            std::string::npos);
+  EXPECT_NE(again.InterpretNotice.find("14 samples (0.875 s) ahead"), std::string::npos);
 }
 
 } // namespace
