@@ -22,6 +22,9 @@ inline constexpr const char* kBadFormatText =
 inline constexpr const char* kBadFormatCaption = "Bad File Format";
 inline constexpr const char* kSaveChangesCaption = "Save Changes";
 inline constexpr const char* kSaveUnnamedText = "Save all changes to unnamed file?";
+inline constexpr const char* kDownloadFailedCaption = "Download Failed";
+// %1: why it ended, as the altimeter engine says it.
+inline constexpr const char* kDownloadFailedText = "The download did not finish: %1.";
 
 // The file name shown in the caption: the part of the path after its last
 // "\" or "/", at most 99 characters.

@@ -74,6 +74,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   connect(listener_.get(), &QtAltimeterListener::downloadStarted, this, &TForm1::OnDownloadStarted);
   connect(listener_.get(), &QtAltimeterListener::downloadFinished, this,
           &TForm1::OnDownloadFinished);
+  connect(listener_.get(), &QtAltimeterListener::downloadFailed, this, &TForm1::OnDownloadFailed);
 
   // The task timer runs for the life of the window; its first tick comes
   // after the start-up steps of the first show.
@@ -84,9 +85,10 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
 
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
-  exportForm_ = new TExportIntForm(context_, dialogs_, this);
   // Found again by type when shown, so the window class needs no member.
-  new TChartForm(context_, dialogs_, *printer_, [this] { UpdateStatsPanel(); }, this);
+  new TChartForm(
+      context_, dialogs_, *printer_, [this] { UpdateStatsPanel(); }, this);
+  exportForm_ = new TExportIntForm(context_, dialogs_, this);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -339,6 +341,7 @@ void TForm1::TaskTimerTimer() {
 }
 
 void TForm1::OnDownloadStarted() {
+  nameBeforeDownload_ = saveEnabled_ ? currentFileName_ : QString();
   currentFileName_.clear();
   saveEnabled_ = false;
   Save1->setEnabled(false);
@@ -348,7 +351,18 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
   if (!context_.HasObjects() || !flight)
     return;
   ApplyDownload(*flight, context_.db());
+  nameBeforeDownload_.clear();
   UpdateStatsPanel();
+}
+
+void TForm1::OnDownloadFailed(const QString& why) {
+  // The flight held before the download is still there, so its file name
+  // and the Save item come back with it.
+  if (!nameBeforeDownload_.isEmpty())
+    SetFileName(nameBeforeDownload_);
+  nameBeforeDownload_.clear();
+  dialogs_.Tell(QLatin1String(kDownloadFailedText).arg(why), QLatin1String(kDownloadFailedCaption),
+                MessageIcon::Exclamation);
 }
 
 } // namespace kavro

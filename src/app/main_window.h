@@ -147,6 +147,7 @@ private:
   void ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
+  void OnDownloadFailed(const QString& why);
 
   StartupOptions options_;
   UserDialogs& dialogs_;
@@ -154,6 +155,9 @@ private:
   std::unique_ptr<QtAltimeterListener> listener_;
   std::unique_ptr<QPrinter> printer_;
   QString currentFileName_;
+  // The file name a download cleared, given back when the download fails
+  // and the held flight stays.
+  QString nameBeforeDownload_;
   QString settingsProblem_;
   bool saveEnabled_ = false;
   bool firstShow_ = true;

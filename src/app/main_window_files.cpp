@@ -60,7 +60,8 @@ void TForm1::ConnectPort(const QString& portName) {
   TVORN2& altimeter = context_.altimeter();
   port.setOnByteReceived([&altimeter](uint8_t byte) { altimeter.ReceiveByte(byte); });
   port.setOnConnected([] {});
-  port.setOnDisconnected([] {});
+  // A hang-up ends a download in progress without touching the held flight.
+  port.setOnDisconnected([&altimeter] { altimeter.LinkLost(); });
   port.setOnDataSent([] {});
   SetStatusPanel(0, portName);
   altimeter.LinkUp(1);
