@@ -2,6 +2,8 @@
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -16,6 +18,7 @@ namespace kavro::cli {
 namespace {
 
 constexpr const char* kModeNames[] = {"Launch", "MECO", "Apogee", "Altitude DN", "Altitude UP"};
+constexpr const char* kTimeRange = "the altimeter holds times from 0 to 327.67 seconds";
 
 struct AltimeterOptions {
   std::string port;
@@ -177,22 +180,8 @@ Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
     return status;
   }
   if (action == "profile-write") {
-    const int rateIndex = SampleRateIndex(LeadingInteger(o.rate));
-    const int apogeeMode = ModeIndex(o.apogeeMode);
-    const int mainMode = ModeIndex(o.mainMode);
-    if (rateIndex < 0 || apogeeMode < 0 || mainMode < 0)
-      return Status::Fail("bad field: --rate takes 200, 100, 50, 20 or 10 and the modes take "
-                          "Launch, MECO, Apogee, \"Altitude DN\" or \"Altitude UP\"");
-    Profile profile;
-    if (o.profileNumber == 1) {
-      o.profile1.rateIndex = rateIndex;
-      profile = ProfileFromFields(o.profile1);
-    } else {
-      o.profile2.rateIndex = rateIndex;
-      o.profile2.apogeeMode = apogeeMode;
-      o.profile2.mainMode = mainMode;
-      profile = ProfileFromFields(o.profile2);
-    }
+    const Profile profile =
+        o.profileNumber == 1 ? ProfileFromFields(o.profile1) : ProfileFromFields(o.profile2);
     if (!engine.WriteProfile(o.profileNumber, profile))
       return Refused();
     Status status = FinishWrite(session, kProfileBytes, "the profile write");
@@ -215,9 +204,6 @@ Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
     return status;
   }
   if (action == "telemetry-write") {
-    if (o.channel < 0 || o.channel > 6)
-      return Status::Fail(OneLine(
-          fmt::format("Telemetry channel {} in invalid.\nIt must be from 0 to 6.", o.channel)));
     if (engine.WriteTelemetryChannel(o.channel) != 0)
       return Refused();
     Status status = FinishWrite(session, 1, "the telemetry channel write");
@@ -260,7 +246,52 @@ Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
   return Status::Fail("unknown action " + action);
 }
 
+// Field values the altimeter cannot take are bad usage, refused before the
+// port is opened. Fills in the profile fields that are chosen from lists.
+Status CheckFields(const std::string& action, AltimeterOptions& o) {
+  if (action == "profile-write") {
+    const int rateIndex = SampleRateIndex(LeadingInteger(o.rate));
+    const int apogeeMode = ModeIndex(o.apogeeMode);
+    const int mainMode = ModeIndex(o.mainMode);
+    if (rateIndex < 0 || apogeeMode < 0 || mainMode < 0)
+      return Status::Fail("bad field: --rate takes 200, 100, 50, 20 or 10 and the modes take "
+                          "Launch, MECO, Apogee, \"Altitude DN\" or \"Altitude UP\"");
+    o.profile1.rateIndex = rateIndex;
+    o.profile2.rateIndex = rateIndex;
+    o.profile2.apogeeMode = apogeeMode;
+    o.profile2.mainMode = mainMode;
+    // Profile 2 writes its apogee altitude and delays whatever the modes, as
+    // the window does.
+    std::vector<std::pair<const char*, std::string>> altitudes{
+        {"--main-altitude", o.profile1.mainAltitude}};
+    std::vector<std::pair<const char*, std::string>> delays;
+    if (o.profileNumber == 2) {
+      altitudes.emplace_back("--apogee-altitude", o.profile2.apogeeAltitude);
+      delays = {{"--apogee-delay", o.profile2.apogeeDelay}, {"--main-delay", o.profile2.mainDelay}};
+    }
+    for (const auto& [name, text] : altitudes)
+      if (!ProfileAltitudeFits(LeadingInteger(text)))
+        return Status::Fail(
+            fmt::format("bad field: {} {}: a profile holds altitudes from 0 to {} feet", name, text,
+                        kHighestProfileAltitudeFeet));
+    for (const auto& [name, text] : delays)
+      if (!FiveMsCountFits(LeadingReal(text)))
+        return Status::Fail(fmt::format("bad field: {} {}: {}", name, text, kTimeRange));
+  }
+  if (action == "telemetry-write" && (o.channel < 0 || o.channel > 6))
+    return Status::Fail(OneLine(
+        fmt::format("Telemetry channel {} in invalid.\nIt must be from 0 to 6.", o.channel)));
+  if (action == "latch-write")
+    for (double seconds : o.latchTimes)
+      if (!FiveMsCountFits(seconds))
+        return Status::Fail(fmt::format("bad field: latch time {}: {}", seconds, kTimeRange));
+  return Status::Ok();
+}
+
 int RunAltimeter(const std::string& action, AltimeterOptions& options) {
+  Status fields = CheckFields(action, options);
+  if (!fields.ok())
+    return Report(fields, kBadInput);
   if (action == "fire" && !options.yes) {
     const std::string caption =
         options.fireChannel == "apogee" ? "Fire Apogee Boomer" : "Fire Main Boomer";

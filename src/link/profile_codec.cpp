@@ -1,5 +1,6 @@
 #include "link/profile_codec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,9 +9,25 @@
 #include <fmt/format.h>
 
 namespace kavro {
+namespace {
+
+// Truncates toward zero and holds values beyond the integer's range at its
+// ends (NaN gives 0), so that no field text can make the conversion undefined.
+int32_t TruncateToInt32(double value) {
+  if (std::isnan(value))
+    return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(value), double{INT32_MIN}, double{INT32_MAX}));
+}
+
+} // namespace
 
 int32_t FiveMsCount(double seconds) {
-  return static_cast<int32_t>(std::trunc(200.0 * seconds));
+  return TruncateToInt32(200.0 * seconds);
+}
+
+bool FiveMsCountFits(double seconds) {
+  const int32_t count = FiveMsCount(seconds);
+  return std::isfinite(seconds) && count >= 0 && count <= 0xFFFF;
 }
 
 float LatchTimeFromCount(uint16_t count) {
@@ -38,10 +55,18 @@ std::array<int32_t, kProfileBytes> ProfileWireQuantities(const Profile& p) {
 }
 
 int32_t BaroCountsForAltitude(int32_t altitudeFeet) {
-  const double pressureKpa =
-      101.325 * std::pow(1.0 - 6.879166410131085e-06 * altitudeFeet, 5.255302600323726);
+  // Above 145366 ft the standard atmosphere has no pressure left (the base
+  // would turn negative and the power NaN): the counts stay at those of zero
+  // pressure.
+  const double base = std::max(0.0, 1.0 - 6.879166410131085e-06 * altitudeFeet);
+  const double pressureKpa = 101.325 * std::pow(base, 5.255302600323726);
   const double volts = (0.01059 * pressureKpa - 0.152) * 5.0;
-  return static_cast<int32_t>(0.2 * volts * 1024);
+  return TruncateToInt32(0.2 * volts * 1024);
+}
+
+bool ProfileAltitudeFits(int32_t altitudeFeet) {
+  const int32_t counts = BaroCountsForAltitude(altitudeFeet);
+  return altitudeFeet >= 0 && altitudeFeet <= 0xFFFF && counts >= 0 && counts <= 0xFFFF;
 }
 
 int SampleRateIndex(int32_t rate) {

@@ -41,8 +41,12 @@ enum TriggerMode : int32_t {
 // always answered "N".
 std::array<int32_t, kProfileBytes> ProfileWireQuantities(const Profile& profile);
 
-// 5 ms units of a delay or latch time in seconds, truncated toward zero.
+// 5 ms units of a delay or latch time in seconds, truncated toward zero; a
+// time beyond the integer's range stops at its ends and NaN gives 0.
 int32_t FiveMsCount(double seconds);
+// Whether a delay or latch time fits the two bytes that hold it (0 to about
+// 327.67 s); the altimeter answers "N" to any other.
+bool FiveMsCountFits(double seconds);
 // High and low quantity of a two-byte field (C division: the low part keeps
 // the sign of the value).
 inline int32_t HighQuantity(int32_t value) {
@@ -56,8 +60,16 @@ inline int32_t LowQuantity(int32_t value) {
 float LatchTimeFromCount(uint16_t count);
 
 // The barometric sensor reading at a pressure altitude in feet (943 at sea
-// level, falling as the altitude rises).
+// level, falling as the altitude rises). Defined for every altitude: above
+// 145366 ft, where no pressure is left, it is -155, and far below sea level it
+// stops at the largest integer.
 int32_t BaroCountsForAltitude(int32_t altitudeFeet);
+
+// Whether a profile can hold an altitude: the altitude and its barometric
+// counts must each fit two bytes, which holds from 0 ft up to the height where
+// the counts fall below zero. The altimeter answers "N" to any other.
+bool ProfileAltitudeFits(int32_t altitudeFeet);
+inline constexpr int32_t kHighestProfileAltitudeFeet = 45268;
 
 // Sampling rates offered by the configuration window, by list index, and the
 // recording time each gives for the 16384 samples the altimeter holds.

@@ -1,6 +1,7 @@
 // kavro download and kavro altimeter against the emulated altimeter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli/run_process.h"
@@ -123,9 +124,40 @@ TEST_F(LinkCommands, ProfileWriteReportsAnEchoAnsweredN) {
   ASSERT_EQ(read.exitCode, 0) << read.err;
   EXPECT_EQ(read.out, "Profile 1  (DIP SW 1 ON)\nSampling Rate: 50 Samples/Second (328 "
                       "Seconds)\nMain altitude: 65524 feet\n"); // 0xFF kept at 0x2B, 0xF4 at 0x2C
-  auto channel = Altimeter({"telemetry-write", "9"});
-  EXPECT_EQ(channel.exitCode, 1);
-  EXPECT_EQ(channel.err, "Telemetry channel 9 in invalid. It must be from 0 to 6.\n");
+}
+
+TEST_F(LinkCommands, FieldsTheAltimeterCannotHoldAreBadUsageAndSendNothing) {
+  Start();
+  const std::string times = "the altimeter holds times from 0 to 327.67 seconds";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"telemetry-write", "9"}, "Telemetry channel 9 in invalid. It must be from 0 to 6."},
+      {{"profile-write", "1", "--rate", "33"}, "bad field: --rate takes 200, 100, 50, 20 or 10"},
+      {{"profile-write", "2", "--main-mode", "Sideways"}, "bad field: --rate takes"},
+      {{"profile-write", "1", "--main-altitude", "200000"},
+       "bad field: --main-altitude 200000: a profile holds altitudes from 0 to 45268 feet"},
+      {{"profile-write", "2", "--main-altitude", "45269"}, "bad field: --main-altitude 45269: "},
+      {{"profile-write", "2", "--apogee-altitude", "-1"}, "bad field: --apogee-altitude -1: "},
+      {{"profile-write", "2", "--main-delay", "327.68"},
+       "bad field: --main-delay 327.68: " + times},
+      {{"latch-write", "1", "1", "1", "-0.01"}, "bad field: latch time -0.01: " + times},
+  };
+  for (const Case& c : cases) {
+    auto result = Altimeter(c.args);
+    EXPECT_EQ(result.exitCode, 2) << c.args[0];
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+  }
+  EXPECT_EQ(emulator->ReceivedCount(), 0u);
+
+  // The highest altitude a profile holds is written and read back.
+  auto highest = Altimeter({"profile-write", "1", "--main-altitude", "45268"});
+  ASSERT_EQ(highest.exitCode, 0) << highest.err;
+  auto read = Altimeter({"profile-read", "1"});
+  EXPECT_NE(read.out.find("Main altitude: 45268 feet\n"), std::string::npos) << read.out;
 }
 
 } // namespace

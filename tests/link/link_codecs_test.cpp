@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "link/altimeter_texts.h"
 #include "link/calibration.h"
 #include "link/firmware_header.h"
@@ -13,6 +16,29 @@ TEST(ProfileCodec, BaroCountsFallWithAltitude) {
   EXPECT_EQ(BaroCountsForAltitude(0), 943);
   EXPECT_EQ(BaroCountsForAltitude(500), 923);
   EXPECT_LT(BaroCountsForAltitude(10000), BaroCountsForAltitude(5000));
+}
+
+TEST(ProfileCodec, EveryAltitudeHasCountsButAProfileHoldsOnlySome) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t feet;
+    int32_t counts;
+    bool fits;
+  };
+  // Far below sea level the counts stop at the integer's end; 145366 ft is the
+  // last altitude with any pressure left.
+  const Case cases[] = {
+      {kMin, kMax, false},   {-1, 943, false},      {0, 943, true},
+      {45268, 0, true},      {45269, -1, false},    {65535, -108, false},
+      {145366, -155, false}, {145367, -155, false}, {kMax, -155, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BaroCountsForAltitude(c.feet), c.counts) << c.feet;
+    EXPECT_EQ(ProfileAltitudeFits(c.feet), c.fits) << c.feet;
+  }
+  EXPECT_TRUE(ProfileAltitudeFits(kHighestProfileAltitudeFeet));
+  EXPECT_FALSE(ProfileAltitudeFits(kHighestProfileAltitudeFeet + 1));
 }
 
 TEST(ProfileCodec, FieldsBecomeTheProfileRecord) {
@@ -54,6 +80,14 @@ TEST(ProfileCodec, RatesAndLatchTimes) {
   EXPECT_FLOAT_EQ(LatchTimeFromCount(0xFFFF), 0.25f);
   EXPECT_FLOAT_EQ(LatchTimeFromCount(200), 1.0f);
   EXPECT_EQ(FiveMsCount(0.25), 50);
+  EXPECT_EQ(FiveMsCount(-0.0149), -2);
+  EXPECT_EQ(FiveMsCount(1e300), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(FiveMsCount(-HUGE_VAL), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(FiveMsCount(std::nan("")), 0);
+  for (double fits : {0.0, 0.004, 327.675})
+    EXPECT_TRUE(FiveMsCountFits(fits)) << fits;
+  for (double doesNot : {-0.005, 327.68, HUGE_VAL, std::nan("")})
+    EXPECT_FALSE(FiveMsCountFits(doesNot)) << doesNot;
 }
 
 TEST(AltimeterTexts, PyroStatusDecodesAsTheStatusWindowShowsIt) {
