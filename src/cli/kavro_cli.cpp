@@ -1,6 +1,8 @@
 #include "cli/kavro_cli.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "cli/commands.h"
 
@@ -15,6 +17,12 @@ int Run(int argc, char** argv) {
   CLI::App app{"kavro: read, interpret, export and generate VORN altimeter flights", "kavro"};
   app.require_subcommand(1);
   app.fallthrough(false);
+  // Usage errors are one line like every other error.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    std::string line = error.what();
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line + " (see --help)\n";
+  });
   int exitCode = kSuccess;
   AddInfoCommand(app, exitCode);
   AddExportCommand(app, exitCode);

@@ -108,14 +108,23 @@ TEST(KavroCli, BadInputIsOneLineOnStderrWithExitCode2) {
   }
 }
 
-TEST(KavroCli, UsageErrorsExit2AndHelpExits0) {
-  EXPECT_EQ(RunKavro({}).exitCode, 2);
-  EXPECT_EQ(RunKavro({"frobnicate"}).exitCode, 2);
-  EXPECT_EQ(RunKavro({"info"}).exitCode, 2);
-  EXPECT_EQ(RunKavro({"simulate", "-o", "/tmp/x.kdf", "--rate", "33"}).exitCode, 2);
-  EXPECT_EQ(RunKavro({"export", "interpreted", "f.kdf", "-o", "x", "--acc", "furlongs"}).exitCode,
-            2);
-  EXPECT_EQ(RunKavro({"info", "f.kdf", "--series"}).exitCode, 2);
+TEST(KavroCli, UsageErrorsAreOneLineWithExitCode2AndHelpExits0) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {},
+           {"frobnicate"},
+           {"info"},
+           {"simulate", "-o", "/tmp/x.kdf", "--rate", "33"},
+           {"export", "interpreted", "f.kdf", "-o", "x", "--acc", "furlongs"},
+           {"info", "f.kdf", "--series"},
+           {"altimeter", "--port", "/dev/null", "profile-read", "3"},
+       }) {
+    ProcessResult result = RunKavro(args);
+    SCOPED_TRACE(result.err);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1);
+    EXPECT_TRUE(result.err.ends_with(" (see --help)\n"));
+  }
   for (auto args : std::vector<std::vector<std::string>>{
            {"--help"}, {"info", "--help"}, {"export", "interpreted", "--help"}}) {
     ProcessResult help = RunKavro(args);
