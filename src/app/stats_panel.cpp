@@ -74,12 +74,29 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
   outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+  // A flight that cannot be interpreted shows zeros above; this says why.
+  problem_ = new QLabel(this);
+  problem_->setObjectName(QStringLiteral("InterpretProblem"));
+  problem_->setWordWrap(true);
+  problem_->setAlignment(Qt::AlignHCenter);
+  problem_->setStyleSheet(QStringLiteral("color: #a01818;"));
+  problem_->hide();
+  outer->addWidget(problem_);
   outer->addStretch();
   Show(PlaceholderSummaryTexts());
 }
 
 void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
   Show(FormatSummaryTexts(db));
+  problem_->setText(db.InterpretProblem.empty()
+                        ? QString()
+                        : QStringLiteral("This flight could not be interpreted: %1.")
+                              .arg(QString::fromStdString(db.InterpretProblem)));
+  problem_->setVisible(!problem_->text().isEmpty());
+}
+
+QString StatsPanel::ProblemText() const {
+  return problem_->text();
 }
 
 QString StatsPanel::LabelText(SummaryLabel label) const {

@@ -22,11 +22,14 @@ public:
   // Writes every label from the record's summary results.
   void UpdateStatsPanel(const RocketDB& db);
   QString LabelText(SummaryLabel label) const;
+  // Why the flight has no derived values; empty when it has them.
+  QString ProblemText() const;
 
 private:
   void Show(const SummaryTexts& texts);
 
   std::array<QLabel*, kSummaryLabelCount> labels_{};
+  QLabel* problem_ = nullptr;
 };
 
 } // namespace kavro

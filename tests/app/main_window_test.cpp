@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "app/data_grid_model.h"
 #include "app/stats_panel.h"
 #include "app/summary_text.h"
+#include "core/kdf_file.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
 
@@ -141,6 +143,44 @@ private slots:
     QVERIFY(run.dialogs.Messages()[0].text.startsWith(QString::fromStdString(shortFile) + ": "));
     QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
     QVERIFY(window.context().db().DataLoaded);
+  }
+
+  void AFlightThatCannotBeInterpretedSaysWhy() {
+    // A calibrated accelerometer, but the sample rate bytes stay 0.
+    RocketDB zeroRate;
+    zeroRate.SourceVersion = 3;
+    for (int i = 0; i < 100; ++i) {
+      zeroRate.AppendAccHi(500);
+      zeroRate.AppendBaroHi(800);
+      zeroRate.AppendAccBaroLo(0);
+      zeroRate.AppendState(0);
+    }
+    zeroRate.SetConfigByte(21, (484 * 64) >> 8);
+    zeroRate.SetConfigByte(25, (516 * 64) >> 8);
+    const std::string broken = dir_->file("zero-rate.kdf");
+    QVERIFY(SaveKdfFile(broken, zeroRate).ok());
+    const std::string good = dir_->file("good.kdf");
+    WriteGeneratedFlight(good, 3);
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    QVERIFY(window.Stats().ProblemText().isEmpty());
+
+    run.dialogs.fileAnswers = {QString::fromStdString(broken)};
+    window.Open1Click();
+    QCOMPARE(
+        window.Stats().ProblemText(),
+        QStringLiteral("This flight could not be interpreted: the flight's sample rate is 0."));
+    QVERIFY(window.Stats()
+                .findChild<QLabel*>(QStringLiteral("InterpretProblem"))
+                ->isVisibleTo(&window.Stats()));
+
+    run.dialogs.fileAnswers = {QString::fromStdString(good)};
+    window.Open1Click();
+    QVERIFY(window.Stats().ProblemText().isEmpty());
+    QVERIFY(!window.Stats()
+                 .findChild<QLabel*>(QStringLiteral("InterpretProblem"))
+                 ->isVisibleTo(&window.Stats()));
   }
 
   void CommandsWithoutAFlightSayNoDataIsLoaded() {
@@ -370,19 +410,34 @@ private slots:
              QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
     QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
 
-    // A second flight is not asked about; a short file is refused by size.
+    // A second flight is not asked about.
     run.dialogs.calls.clear();
     run.dialogs.fileAnswers = {QString::fromStdString(dat)};
     window.TessikDataFile1Click();
     QCOMPARE(run.dialogs.Messages().size(), size_t{0});
-    const std::string shortDat = dir_->file("short.dat");
-    WriteBytes(shortDat, std::vector<uint8_t>(files.dat.begin(), files.dat.end() - 1));
-    run.dialogs.fileAnswers = {QString::fromStdString(shortDat)};
-    window.TessikDataFile1Click();
-    QCOMPARE(run.dialogs.MessageLines(),
-             QStringList{QStringLiteral("Error.: I do not unnderstand a data file with 8195 "
-                                        "bytes!\nI was expecting 8196 bytes.\n")});
-    QVERIFY(!window.context().db().DataLoaded);
+    const float apogee = window.context().db().MaxBaroAltitude;
+
+    // A file one byte short or one byte long is refused by its size, and the
+    // held flight stays.
+    std::vector<uint8_t> longer = files.dat;
+    longer.push_back(0);
+    const std::vector<std::pair<std::vector<uint8_t>, QString>> refusals{
+        {std::vector<uint8_t>(files.dat.begin(), files.dat.end() - 1), QStringLiteral("8195")},
+        {longer, QStringLiteral("8197")}};
+    for (const auto& [bytes, count] : refusals) {
+      const std::string odd = dir_->file("odd.dat");
+      WriteBytes(odd, bytes);
+      run.dialogs.calls.clear();
+      run.dialogs.fileAnswers = {QString::fromStdString(odd)};
+      window.TessikDataFile1Click();
+      QCOMPARE(run.dialogs.MessageLines(),
+               QStringList{QStringLiteral("Error.: I do not unnderstand a data file with ") +
+                           count + QStringLiteral(" bytes!\nI was expecting 8196 bytes.\n")});
+      QVERIFY(window.context().db().DataLoaded);
+      QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
+      QCOMPARE(window.windowTitle(),
+               QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
+    }
   }
 
   void AboutShowsModallyWithTheBuildDate() {
