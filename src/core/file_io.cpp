@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +60,9 @@ std::string FolderOf(const std::string& path) {
 
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a pipe with no writer returns at once and
+  // is refused below; regular files read the same either way.
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0)
     return Status::Fail(Describe(path, "cannot open", errno));
   struct stat info {};
@@ -67,8 +70,13 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     return Status::Fail(Describe(path, "cannot read", errno));
   if (S_ISDIR(info.st_mode))
     return Status::Fail(path + ": is a folder, not a file");
-  if (info.st_size > 0)
-    bytes.reserve(static_cast<size_t>(info.st_size));
+  if (!S_ISREG(info.st_mode))
+    return Status::Fail(path + ": is a device or pipe, not a file");
+  const std::string tooLarge = path + ": is larger than the " +
+                               std::to_string(kMaxReadFileBytes >> 20) + " MiB this program reads";
+  if (static_cast<uintmax_t>(info.st_size) > kMaxReadFileBytes)
+    return Status::Fail(tooLarge);
+  bytes.reserve(static_cast<size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
@@ -80,6 +88,11 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     }
     if (got == 0)
       break;
+    // The file may grow while it is read, or tell no size at all.
+    if (bytes.size() + static_cast<size_t>(got) > kMaxReadFileBytes) {
+      bytes.clear();
+      return Status::Fail(tooLarge);
+    }
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   return Status::Ok();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,8 +10,14 @@
 
 namespace kavro {
 
+// The largest file ReadWholeFile takes: far above any flight, calibration or
+// firmware file (the largest, an old CSV or pre-0.98 flight, is well under
+// 1 MiB), and small enough that a wrong path cannot exhaust memory.
+inline constexpr size_t kMaxReadFileBytes = size_t{64} << 20;
+
 // Reads a whole regular file. Fails with "PATH: reason" for a missing file,
-// a directory or a read error; never throws.
+// a directory, a device or pipe, a file larger than kMaxReadFileBytes or a
+// read error; never throws.
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Writes bytes to a temporary file in the target's folder, flushes, fsyncs

@@ -97,6 +97,7 @@ TEST(KavroCli, BadInputIsOneLineOnStderrWithExitCode2) {
       {dir.file("text.kdf"), dir.file("text.kdf") + ": "},
       {dir.file("cut.kdf"),
        dir.file("cut.kdf") + ": truncated: 8 × 16384 sample bytes announced, 4000 present"},
+      {"/dev/zero", "/dev/zero: is a device or pipe, not a file\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
+#include "core/file_io.h"
 #include "core/kdf_file.h"
 #include "core/rocket_db.h"
 #include "support/test_support.h"
@@ -488,6 +490,11 @@ TEST(KdfLoadFile, FileProblemsNameThePath) {
   test::WriteBytes(dir.file("cut.kdf"), cut);
   test::WriteBytes(dir.file("empty.kdf"), {});
   std::filesystem::create_directory(dir.file("folder.kdf"));
+  // Nobody writes to the pipe: reading it must not wait for a writer.
+  ASSERT_EQ(::mkfifo(dir.file("pipe.kdf").c_str(), 0600), 0);
+  // Sparse, so it takes no room on disk; the size alone refuses it.
+  test::WriteBytes(dir.file("huge.kdf"), {});
+  std::filesystem::resize_file(dir.file("huge.kdf"), kMaxReadFileBytes + 1);
 
   struct Case {
     std::string path;
@@ -497,7 +504,10 @@ TEST(KdfLoadFile, FileProblemsNameThePath) {
       {dir.file("cut.kdf"), "truncated: units block needs 16 bytes, 7 present"},
       {dir.file("empty.kdf"), "the file is empty"},
       {dir.file("missing.kdf"), ""},
-      {dir.file("folder.kdf"), ""},
+      {dir.file("folder.kdf"), "is a folder, not a file"},
+      {dir.file("pipe.kdf"), "is a device or pipe, not a file"},
+      {"/dev/zero", "is a device or pipe, not a file"},
+      {dir.file("huge.kdf"), "is larger than the 64 MiB this program reads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
