@@ -83,6 +83,9 @@ TEST(KavroCli, BadInputIsOneLineOnStderrWithExitCode2) {
   std::string full = dir.file("full.kdf");
   ASSERT_EQ(RunKavro({"simulate", "-o", full}).exitCode, 0);
   std::vector<uint8_t> bytes = ReadBytes(full);
+  std::vector<uint8_t> version7 = bytes;
+  version7[13] = 7; // the version byte, after the magic's length and text
+  WriteBytes(dir.file("version7.kdf"), version7);
   bytes.resize(13 + 4 + 16 + 256 + 16 + 4000);
   WriteBytes(dir.file("cut.kdf"), bytes);
 
@@ -97,6 +100,9 @@ TEST(KavroCli, BadInputIsOneLineOnStderrWithExitCode2) {
       {dir.file("text.kdf"), dir.file("text.kdf") + ": "},
       {dir.file("cut.kdf"),
        dir.file("cut.kdf") + ": truncated: 8 × 16384 sample bytes announced, 4000 present"},
+      {dir.file("version7.kdf"), dir.file("version7.kdf") +
+                                     ": version 7 is not a flight file version this program "
+                                     "reads (1, 2 or 3)\n"},
       {"/dev/zero", "/dev/zero: is a device or pipe, not a file\n"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/file_io.h"
@@ -547,6 +551,49 @@ TEST(KdfSave, FailedSaveKeepsWhatWasThereAndLeavesNoTemporaryFile) {
   EXPECT_EQ(test::ReadText(dir.file("a.kdf/keep.txt")), "kept");
   EXPECT_EQ(test::ListFolder(dir.path()), (std::vector<std::string>{"a.kdf"}));
   EXPECT_EQ(test::ListFolder(dir.file("a.kdf")), (std::vector<std::string>{"keep.txt"}));
+}
+
+TEST(KdfSave, AWriteFailingPartWayOverAnExistingFileKeepsItByteForByte) {
+  test::TempDir dir;
+  const std::string path = dir.file("a.kdf");
+  RocketDB old;
+  FillSmallFlight(old);
+  ASSERT_TRUE(SaveKdfFile(path, old).ok());
+  const Bytes before = test::ReadBytes(path);
+  RocketDB db;
+  FillFlight(db, 3);
+  ASSERT_GT(SerializeKdf(db, 3).size(), 2000u);
+
+  // The child may write no file beyond 1000 bytes, so the new image fails
+  // part-way through; the limit holds for root as well.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const Status saved = SaveKdfFile(path, db);
+    const std::string report = saved.ok() ? "saved" : saved.error;
+    const bool sent =
+        ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+    report.append(buffer, static_cast<size_t>(got));
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_THAT(report, StartsWith(path + ": cannot write: "));
+  EXPECT_EQ(test::ReadBytes(path), before);
+  EXPECT_EQ(test::ListFolder(dir.path()), (std::vector<std::string>{"a.kdf"}));
 }
 
 } // namespace
