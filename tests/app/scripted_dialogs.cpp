@@ -37,7 +37,11 @@ QString ScriptedDialogs::SaveFile(const FileRequest& request) {
 
 std::optional<QColor> ScriptedDialogs::ChooseColour(const QColor& /*initial*/) {
   calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false});
-  return std::nullopt;
+  if (colourAnswers.empty())
+    return std::nullopt;
+  const QColor answer = colourAnswers.front();
+  colourAnswers.pop_front();
+  return answer;
 }
 
 bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include <QColor>
 #include <QString>
 
 #include "app/user_dialogs.h"
@@ -22,11 +23,12 @@ struct DialogCall {
 
 // Answers the program's questions from a script and records every call.
 // Without a scripted answer a message gets its default button and a file
-// dialog is cancelled.
+// or colour dialog is cancelled.
 class ScriptedDialogs : public UserDialogs {
 public:
   std::deque<MessageButton> messageAnswers;
   std::deque<QString> fileAnswers;
+  std::deque<QColor> colourAnswers;
   std::function<void(QPrinter&)> onPrinterSetup;
   std::vector<DialogCall> calls;
 

@@ -331,12 +331,21 @@ private slots:
     // A cancelled dialog writes nothing.
     graph_->ChartSaveSpeedButtonClick();
     QCOMPARE(run_->dialogs.calls.size(), size_t{2});
+
+    // The same dialog saves a PNG when the name asks for one.
+    const QString png = QString::fromStdString(dir_->file("graph.png"));
+    run_->dialogs.fileAnswers = {png};
+    graph_->ChartSaveSpeedButtonClick();
+    QImageReader pngReader(png);
+    QCOMPARE(pngReader.format(), QByteArray("png"));
+    QCOMPARE(pngReader.read().size(), chart().size());
   }
 
   void ColoursReachTheSettings() {
     ShowGraph();
-    graph_->SetBackWallColour(QColor(1, 2, 3));
-    graph_->SetCrossHairColour(QColor(255, 0, 0));
+    run_->dialogs.colourAnswers = {QColor(1, 2, 3), QColor(255, 0, 0)};
+    graph_->ChartBackground1Click();
+    graph_->CrossHairs1Click();
     QCOMPARE(chart().BackWallColour(), QColor(1, 2, 3));
     QCOMPARE(run_->window->context().settings().ChartBackgroundColor, 0x030201);
     QCOMPARE(run_->window->context().settings().ChartCrossHairColor, 0x0000FF);
