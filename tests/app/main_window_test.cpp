@@ -1,6 +1,10 @@
+#include <functional>
+
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
@@ -83,6 +87,52 @@ private slots:
                      "Configure Altimeter|Configure Altimeter",
                      "View Flight Graph|View Flight Graph", "Show Summary|Show Flight Summary Data",
                      "Motor Analysis|Motor Analysis", "CD Calculation|CD Calculation"}));
+  }
+
+  void MenuHoldsEveryItemInItsDocumentedPlace() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    // One line per menu: its items, "-" for a separator, "[hidden]" and
+    // "(radio)" marks, and a submenu's items in braces.
+    std::function<QString(QMenu*)> describe = [&describe](QMenu* menu) {
+      QStringList items;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+          items << QStringLiteral("-");
+          continue;
+        }
+        QString item = action->text();
+        if (!action->isVisible())
+          item += QStringLiteral(" [hidden]");
+        if (action->actionGroup() != nullptr)
+          item += QStringLiteral(" (radio)");
+        if (action->menu() != nullptr)
+          item += QStringLiteral(" {") + describe(action->menu()) + QStringLiteral("}");
+        items << item;
+      }
+      return items.join(QStringLiteral(", "));
+    };
+    QStringList menus;
+    for (QAction* top : run.window->menuBar()->actions())
+      menus << top->text() + (top->menu() ? QStringLiteral(": ") + describe(top->menu()) : "");
+    QCOMPARE(menus,
+             QStringList({"&Flight: &Open..., &Save [hidden], Save &As..., -, Export {Interpreted "
+                          "Data, Raw Data}, Import {old .csv Data File, pre 0.98 Data File, "
+                          "Tessik Data File, Tessik cal File}, -, Print Setup, &Print, -, E&xit",
+                          "Edit: Flight Information",
+                          "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
+                          "Data (radio), Raw Data (radio)",
+                          "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
+                          "Diagnostics",
+                          "Tools: Motor Analysis, CD Calculator", "About"}));
+    QVERIFY(!run.window->Save1->isEnabled());
+    QMenu* flight = run.window->menuBar()->actions().at(0)->menu();
+    QMenu* exportMenu = nullptr;
+    for (QAction* action : flight->actions())
+      if (action->text() == QStringLiteral("Export"))
+        exportMenu = action->menu();
+    QVERIFY(exportMenu != nullptr);
+    QCOMPARE(exportMenu->defaultAction(), run.window->ExportInterpretedData);
   }
 
   void OpenShowsTheFlightAndABadFileChangesNothing() {
