@@ -24,6 +24,22 @@ int Index(ChartAxis axis) {
   return static_cast<int>(axis);
 }
 
+// The marks of a point series: a cross, the two diagonals of a 9-pixel
+// square in the series colour.
+QBrush CrossMark(const QColor& colour) {
+  QImage mark(9, 9, QImage::Format_ARGB32);
+  mark.fill(Qt::transparent);
+  QPainter painter(&mark);
+  painter.setPen(QPen(colour, 1.5));
+  painter.drawLine(1, 1, 7, 7);
+  painter.drawLine(1, 7, 7, 1);
+  painter.end();
+  QBrush brush(mark);
+  // What the series reports as its colour.
+  brush.setColor(colour);
+  return brush;
+}
+
 } // namespace
 
 KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
@@ -106,15 +122,7 @@ int KavroChart::AddLineSeries(const QString& title, const QColor& colour, ChartA
 int KavroChart::AddPointSeries(const QString& title, const QColor& colour, ChartAxis vertical) {
   auto* view = new QScatterSeries(this);
   view->setMarkerSize(9);
-  // A cross mark: an image with the two diagonals in the series colour.
-  QImage mark(9, 9, QImage::Format_ARGB32);
-  mark.fill(Qt::transparent);
-  QPainter painter(&mark);
-  painter.setPen(QPen(colour, 1.5));
-  painter.drawLine(1, 1, 7, 7);
-  painter.drawLine(1, 7, 7, 1);
-  painter.end();
-  view->setBrush(mark);
+  view->setBrush(CrossMark(colour));
   view->setPen(Qt::NoPen);
   const int index = AddSeries(view, title, colour, vertical);
   series_[index].thinned = false;
@@ -148,7 +156,11 @@ void KavroChart::SetSeriesColour(int series, const QColor& colour) {
   QXYSeries* view = series_[series].view;
   if (view->color() == colour)
     return;
-  view->setColor(colour);
+  // The cross marks are an image: they are drawn again in the new colour.
+  if (auto* points = qobject_cast<QScatterSeries*>(view))
+    points->setBrush(CrossMark(colour));
+  else
+    view->setColor(colour);
   Invalidate();
 }
 
