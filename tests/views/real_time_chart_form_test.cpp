@@ -1,8 +1,11 @@
+#include <QChart>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QXYSeries>
 
 #include "app/app_test_support.h"
 #include "core/rocket_db.h"
@@ -92,6 +95,32 @@ private slots:
     db().SamplePeriod = period;
     replay_->show();
     QCOMPARE(replay_->Timer1->interval(), interval);
+  }
+
+  void FastReplayDoesNotRepaintOnEveryTick() {
+    QVERIFY(QTest::qWaitForWindowExposed(graph_));
+    db().SamplePeriod = 0.005F;
+    replay_->show();
+    QCOMPARE(replay_->Timer1->interval(), 5);
+    QCoreApplication::sendPostedEvents();
+    chart().viewport()->repaint();
+    const int renders = chart().RenderCount();
+    // One second of a 200-samples-per-second flight, tick by tick, with the
+    // graph asked to paint after every tick. No timer runs meanwhile, so the
+    // count does not depend on how fast the machine is.
+    for (int tick = 0; tick < 200; ++tick) {
+      replay_->Tick();
+      QCoreApplication::sendPostedEvents();
+      chart().viewport()->repaint();
+    }
+    QVERIFY(replay_->Position() >= 200);
+    QCOMPARE(chart().PointCount(kSeries1), replay_->Position());
+    QVERIFY2(chart().RenderCount() - renders <= 30,
+             qPrintable(QString::number(chart().RenderCount() - renders)));
+    // The paced repaint then draws every point appended so far.
+    QTRY_VERIFY(chart().RenderCount() > renders);
+    auto* drawn = qobject_cast<QXYSeries*>(chart().chart()->series().at(kSeries1));
+    QCOMPARE(drawn->count(), replay_->Position());
   }
 
   void BatchGrowsAsTheReplayPassesItsMarks() {

@@ -1,0 +1,343 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLegend>
+#include <QScatterSeries>
+#include <QTest>
+#include <QXYSeries>
+
+#include "app/app_test_support.h"
+#include "chart/kavro_chart.h"
+
+namespace kavro::test {
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+// Pixels of exactly this colour inside a region of the image.
+int CountColour(const QImage& image, const QColor& colour, const QRect& region) {
+  int count = 0;
+  const QRect inside = region.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      count += image.pixelColor(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+// Whether the pixels of a colour around a pixel form a cross mark: around
+// the middle of the mark they lie along the two diagonals, not straight
+// above, below or beside it.
+bool IsCross(const QImage& image, QPoint pixel, const QColor& colour) {
+  std::vector<QPointF> marked;
+  QPointF middle;
+  for (int dy = -6; dy <= 6; ++dy) {
+    for (int dx = -6; dx <= 6; ++dx) {
+      if (image.pixelColor(pixel + QPoint(dx, dy)) == colour) {
+        marked.emplace_back(dx, dy);
+        middle += QPointF(dx, dy);
+      }
+    }
+  }
+  if (marked.size() < 12)
+    return false;
+  middle /= static_cast<double>(marked.size());
+  if (std::abs(middle.x()) > 1.5 || std::abs(middle.y()) > 1.5)
+    return false;
+  int offDiagonals = 0;
+  for (const QPointF& at : marked) {
+    const QPointF d = at - middle;
+    offDiagonals += std::abs(std::abs(d.x()) - std::abs(d.y())) > 1.5 ? 1 : 0;
+  }
+  return offDiagonals * 5 <= static_cast<int>(marked.size());
+}
+
+// Pixels mostly blue, as a blue line looks once scaled and blended.
+int CountBluish(const QImage& image, const QRect& region) {
+  int count = 0;
+  const QRect inside = region.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      count += c.blue() > 150 && c.red() < 150 && c.green() < 150 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// Runs of rows below a given row that hold dark (text) pixels, as first and
+// last row, with the horizontal extent of their dark pixels.
+struct TextBand {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+};
+std::vector<TextBand> TextBandsBelow(const QImage& image, int from) {
+  std::vector<TextBand> bands;
+  bool inBand = false;
+  for (int y = from; y < image.height(); ++y) {
+    int left = image.width();
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        right = x;
+      }
+    }
+    if (right < 0) {
+      inBand = false;
+      continue;
+    }
+    if (!inBand)
+      bands.push_back({y, y, left, right});
+    TextBand& band = bands.back();
+    band.bottom = y;
+    band.left = std::min(band.left, left);
+    band.right = std::max(band.right, right);
+    inBand = true;
+  }
+  return bands;
+}
+
+std::vector<QPointF> Diagonal(int count, double to) {
+  std::vector<QPointF> points;
+  for (int i = 0; i < count; ++i)
+    points.emplace_back(to * i / (count - 1), to * i / (count - 1));
+  return points;
+}
+
+} // namespace
+
+// A bare chart as the chart windows use it, shown offscreen.
+class KavroChartTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<KavroChart> chart_;
+
+  KavroChart& chart() { return *chart_; }
+  QXYSeries* Drawn(int series) {
+    return qobject_cast<QXYSeries*>(chart().chart()->series().at(series));
+  }
+  // Lets the chart lay itself out and hand the series to Qt Charts, without
+  // running any timer.
+  void Settle() {
+    QCoreApplication::sendPostedEvents();
+    chart().Flush();
+    QCoreApplication::sendPostedEvents();
+  }
+
+private slots:
+  void init() {
+    chart_ = std::make_unique<KavroChart>();
+    chart_->resize(640, 400);
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+  }
+  void cleanup() { chart_.reset(); }
+
+  void PointSeriesKeepsEveryPointAndDrawsCrosses() {
+    const int picks = chart().AddPointSeries("Picks", kRed, ChartAxis::Left);
+    chart().SetAxisRange(ChartAxis::Bottom, 0, 100);
+    chart().SetAxisRange(ChartAxis::Left, 0, 100);
+    // Far more points than a line series keeps per pixel column, in a row at
+    // the bottom, and one pick on its own in the middle.
+    std::vector<QPointF> points;
+    for (int i = 0; i < 4000; ++i)
+      points.emplace_back(i / 40.0, 5);
+    points.emplace_back(50, 50);
+    chart().SetSeriesData(picks, points);
+    Settle();
+    QCOMPARE(chart().PointCount(picks), 4001);
+    QCOMPARE(chart().Point(picks, 4000), QPointF(50, 50));
+    QVERIFY(qobject_cast<QScatterSeries*>(Drawn(picks)) != nullptr);
+    QCOMPARE(Drawn(picks)->count(), 4001);
+
+    const QPoint pick = chart().PointPixel(picks, 4000).toPoint();
+    QVERIFY(IsCross(chart().RenderImage(chart().size()), pick, kRed));
+    // Recoloured, the marks are drawn again in the new colour.
+    chart().SetSeriesColour(picks, kBlue);
+    QCOMPARE(chart().SeriesColour(picks), kBlue);
+    const QImage image = chart().RenderImage(chart().size());
+    QVERIFY(IsCross(image, pick, kBlue));
+    QCOMPARE(CountColour(image, kRed, QRect(pick - QPoint(6, 6), QSize(13, 13))), 0);
+  }
+
+  void FixedRangeStaysAndAutomaticRangesFollowTheData() {
+    const int line = chart().AddLineSeries("Thrust", kBlue, ChartAxis::Left);
+    chart().SetAxisRange(ChartAxis::Left, 0, 100);
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 20; ++i)
+      points.emplace_back(i, -50 + 25 * i); // -50 .. 450
+    chart().SetSeriesData(line, points);
+    Settle();
+    QVERIFY(!chart().AxisAutomatic(ChartAxis::Left));
+    QCOMPARE(chart().AxisRange(ChartAxis::Left), std::make_pair(0.0, 100.0));
+    // The fixed range is what is drawn: y = 100 at the top of the plot.
+    QVERIFY(std::abs(chart().PointPixel(line, 6).y() - chart().PlotRect().top()) <= 1);
+    // The bottom axis is automatic: it spans the data and follows it.
+    auto [low, high] = chart().AxisRange(ChartAxis::Bottom);
+    QVERIFY(low <= 0 && high >= 20 && high < 40);
+    points.emplace_back(75, 0);
+    chart().SetSeriesData(line, points);
+    std::tie(low, high) = chart().AxisRange(ChartAxis::Bottom);
+    QVERIFY(low <= 0 && high >= 75 && high < 150);
+    QCOMPARE(chart().AxisRange(ChartAxis::Left), std::make_pair(0.0, 100.0));
+    // Made automatic again, the vertical axis takes in all of the data.
+    chart().SetAxisAutomatic(ChartAxis::Left, true);
+    std::tie(low, high) = chart().AxisRange(ChartAxis::Left);
+    QVERIFY(low <= -50 && high >= 450);
+  }
+
+  void FootTextIsCentredBelowTheAxisTitle() {
+    const int line = chart().AddLineSeries("Thrust", kBlue, ChartAxis::Left);
+    chart().SetSeriesData(line, Diagonal(50, 10));
+    chart().SetAxisTitle(ChartAxis::Bottom, "Time");
+    Settle();
+    const int width = chart().width();
+    const auto before = TextBandsBelow(chart().RenderImage(chart().size()),
+                                       static_cast<int>(chart().PlotRect().bottom()) + 2);
+    chart().SetFootText("Total impulse 41.3 N s");
+    QCOMPARE(chart().FootText(), QStringLiteral("Total impulse 41.3 N s"));
+    Settle();
+    const QImage image = chart().RenderImage(chart().size());
+    const auto after = TextBandsBelow(image, static_cast<int>(chart().PlotRect().bottom()) + 2);
+    // One more line of text, the last one, apart from the axis title and
+    // centred across the chart.
+    QCOMPARE(after.size(), before.size() + 1);
+    const TextBand& foot = after.back();
+    QVERIFY(foot.top > after.at(after.size() - 2).bottom + 1);
+    QVERIFY(foot.bottom < image.height() - 1);
+    QVERIFY(std::abs((foot.left + foot.right) / 2 - width / 2) <= 4);
+    QVERIFY(foot.right - foot.left > 60);
+  }
+
+  void LegendOffLeavesNoSeriesNamesBesideThePlot() {
+    const int red = chart().AddLineSeries("Altitude", kRed, ChartAxis::Left);
+    const int blue = chart().AddLineSeries("Velocity", kBlue, ChartAxis::Right);
+    chart().SetSeriesData(red, Diagonal(50, 10));
+    chart().SetSeriesData(blue, Diagonal(50, 20));
+    Settle();
+    const QRectF plotWithLegend = chart().PlotRect();
+    auto outsidePlot = [this](const QImage& image, const QColor& colour) {
+      const QRect plot = chart().PlotRect().toAlignedRect().adjusted(-3, -3, 3, 3);
+      return CountColour(image, colour, image.rect()) - CountColour(image, colour, plot);
+    };
+    QImage image = chart().RenderImage(chart().size());
+    QVERIFY(outsidePlot(image, kRed) > 0);
+    QVERIFY(outsidePlot(image, kBlue) > 0);
+
+    chart().SetLegendVisible(false);
+    Settle();
+    image = chart().RenderImage(chart().size());
+    QCOMPARE(outsidePlot(image, kRed), 0);
+    QCOMPARE(outsidePlot(image, kBlue), 0);
+    // The room of the legend goes to the plot.
+    QVERIFY(chart().PlotRect().width() > plotWithLegend.width() + 20);
+  }
+
+  void RenderImageDrawsTheWholeChartAtTheGivenSize_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger") << QSize(1100, 700);
+    QTest::newRow("smaller") << QSize(320, 200);
+    QTest::newRow("wider") << QSize(1200, 300);
+  }
+  void RenderImageDrawsTheWholeChartAtTheGivenSize() {
+    QFETCH(QSize, size);
+    const int line = chart().AddLineSeries("Drag", kBlue, ChartAxis::Left);
+    chart().SetSeriesData(line, Diagonal(200, 100));
+    Settle();
+    const QRectF plot = chart().PlotRect();
+    const QImage image = chart().RenderImage(size);
+    QCOMPARE(image.size(), size);
+    // The whole chart is scaled into the picture: both ends of the curve are
+    // where the screen has them, in proportion.
+    const double sx = double(size.width()) / chart().width();
+    const double sy = double(size.height()) / chart().height();
+    for (int index : {0, 199}) {
+      const QPointF end = chart().PointPixel(line, index);
+      const QPoint at(std::lround(end.x() * sx), std::lround(end.y() * sy));
+      QVERIFY2(CountBluish(image, QRect(at - QPoint(3, 3), QSize(7, 7))) > 0,
+               qPrintable(QString::number(index)));
+    }
+    // The chart on screen keeps its own layout.
+    QCOMPARE(chart().PlotRect(), plot);
+  }
+
+  void PausedUpdatesDrawNothingUntilResumed() {
+    const int red = chart().AddLineSeries("Altitude", kRed, ChartAxis::Left);
+    const int blue = chart().AddLineSeries("Velocity", kBlue, ChartAxis::Right);
+    Settle();
+    chart().viewport()->repaint();
+    const int renders = chart().RenderCount();
+
+    chart().BeginUpdate();
+    chart().BeginUpdate();
+    chart().SetSeriesData(red, Diagonal(1000, 10));
+    chart().SetSeriesData(blue, Diagonal(1000, 30));
+    chart().SetTitle("Bulk");
+    chart().EndUpdate(); // still paused: the outer pause holds
+    for (int i = 0; i < 100; ++i)
+      chart().AppendPoint(red, QPointF(10 + i, 10));
+    // Whatever the event loop and the pacing timer do meanwhile, nothing is
+    // drawn.
+    QTest::qWait(100);
+    chart().viewport()->repaint();
+    QCOMPARE(chart().RenderCount(), renders);
+
+    chart().EndUpdate();
+    QTRY_VERIFY(chart().RenderCount() > renders);
+    QCOMPARE(chart().PointCount(red), 1100);
+    QVERIFY(chart().AxisRange(ChartAxis::Bottom).second >= 109);
+    QVERIFY(Drawn(red)->count() > 0);
+    QVERIFY(Drawn(blue)->count() > 0);
+  }
+
+  void LongSeriesIsThinnedButReadThroughItsFullData() {
+    const int line = chart().AddLineSeries("Altitude", kBlue, ChartAxis::Left);
+    std::vector<QPointF> points;
+    for (int i = 0; i < 16384; ++i)
+      points.emplace_back(i, (i * 7919) % 100); // noise in every pixel column
+    points[9001].setY(1000);                    // one-sample spike and dip
+    points[12000].setY(-1000);
+    chart().SetAxisRange(ChartAxis::Bottom, 0, 16383);
+    chart().SetSeriesData(line, points);
+    Settle();
+    const double columns = chart().chart()->plotArea().width();
+    const QList<QPointF> drawn = Drawn(line)->points();
+    QVERIFY2(drawn.size() >= 2 * columns - 4 && drawn.size() <= 2 * columns + 4,
+             qPrintable(QStringLiteral("%1 points for %2 columns").arg(drawn.size()).arg(columns)));
+    // The lowest and highest of each column are kept, so no spike is lost.
+    QVERIFY(drawn.contains(points[9001]));
+    QVERIFY(drawn.contains(points[12000]));
+
+    // Pixels and values go through the full data, by its own indices.
+    QCOMPARE(chart().PointCount(line), 16384);
+    const QRectF plot = chart().PlotRect();
+    const auto [bottom, top] = chart().AxisRange(ChartAxis::Left);
+    const double xPerPixel = 16383 / plot.width();
+    const double yPerPixel = (top - bottom) / plot.height();
+    for (int index : {0, 5000, 9001, 12000, 16383}) {
+      const QPointF pixel = chart().PointPixel(line, index);
+      const QPointF value = chart().PixelToValue(line, pixel);
+      QVERIFY2(std::abs(value.x() - points[index].x()) <= 1.5 * xPerPixel,
+               qPrintable(QString::number(index)));
+      QVERIFY2(std::abs(value.y() - points[index].y()) <= 1.5 * yPerPixel,
+               qPrintable(QString::number(index)));
+    }
+  }
+};
+
+KAVRO_APP_TEST(KavroChartTest);
+
+} // namespace kavro::test
+
+#include "kavro_chart_test.moc"
