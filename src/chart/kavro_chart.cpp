@@ -394,7 +394,13 @@ void KavroChart::SyncSeries(Series& entry) {
   const double low = Axis(ChartAxis::Bottom)->min();
   const double high = Axis(ChartAxis::Bottom)->max();
   QList<QPointF> shown;
-  if (!entry.thinned || points.size() <= static_cast<size_t>(4 * columns) || high <= low) {
+  // Thinning walks the points by pixel column, so it needs x rising; a curve
+  // against a falling x (drag against Mach through the coast) is drawn whole.
+  const bool risingX =
+      std::is_sorted(points.begin(), points.end(),
+                     [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+  if (!entry.thinned || !risingX || points.size() <= static_cast<size_t>(4 * columns) ||
+      high <= low) {
     shown = QList<QPointF>(points.begin(), points.end());
   } else {
     // The points of one pixel column are drawn as their lowest and highest,

@@ -333,6 +333,13 @@ private slots:
       QVERIFY2(std::abs(value.y() - points[index].y()) <= 1.5 * yPerPixel,
                qPrintable(QString::number(index)));
     }
+
+    // A curve whose x falls (drag against Mach through the coast) is drawn
+    // whole rather than thinned by columns it does not run along.
+    std::reverse(points.begin(), points.end());
+    chart().SetSeriesData(line, points);
+    Settle();
+    QCOMPARE(Drawn(line)->points().size(), qsizetype{16384});
   }
 };
 
