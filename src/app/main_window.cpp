@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QHeaderView>
@@ -27,6 +29,9 @@
 namespace kavro {
 
 namespace {
+
+// Room for "COM Port not set" and the usual device names.
+constexpr int kPortPanelWidth = 220;
 
 QAction* AddItem(QMenu* menu, const char* caption, TForm1* window, void (TForm1::*handler)()) {
   QAction* action = menu->addAction(QString::fromLatin1(caption));
@@ -221,7 +226,7 @@ void TForm1::BuildStatusBar() {
     statusPanels_[panel] = new QLabel(this);
     statusPanels_[panel]->setContentsMargins(6, 0, 6, 0);
   }
-  statusPanels_[0]->setMinimumWidth(220);
+  statusPanels_[0]->setMinimumWidth(kPortPanelWidth);
   statusPanels_[0]->setText(QStringLiteral("Status Display"));
   statusBar()->addPermanentWidget(statusPanels_[0]);
   statusBar()->addPermanentWidget(statusPanels_[1], 1);
@@ -233,7 +238,13 @@ QString TForm1::StatusPanelText(int panel) const {
 }
 
 void TForm1::SetStatusPanel(int panel, const QString& text) {
-  statusPanels_[panel]->setText(text);
+  QLabel* label = statusPanels_[panel];
+  label->setText(text);
+  // The port panel widens to show a long device path whole.
+  if (panel == 0)
+    label->setMinimumWidth(std::max(kPortPanelWidth, label->fontMetrics().horizontalAdvance(text) +
+                                                         label->contentsMargins().left() +
+                                                         label->contentsMargins().right() + 4));
 }
 
 QWidget* TForm1::VisiblePane() const {
