@@ -163,13 +163,14 @@ bool AltimeterEmulator::SendBytes(const uint8_t* bytes, size_t count) {
       chunk = std::min<size_t>(chunk, static_cast<size_t>(stall) - sent);
     }
     if (options_.pace) {
-      // Absolute targets keep the pace from drifting; a line idle for a
-      // while starts a new run.
+      // Absolute targets keep the pace from drifting. A line left idle for a
+      // while between replies starts a new run; within a reply a late wake
+      // is caught up, as the altimeter's own sending never pauses.
       chunk = std::min<size_t>(chunk, 16);
       const int64_t now = NowNs();
       int64_t due =
           pacedStartNs_ + static_cast<int64_t>(pacedBytes_ * 1'000'000'000ull / kBytesPerSecond);
-      if (due < now - 50'000'000) {
+      if (done == 0 && !replyContinues_ && due < now - 50'000'000) {
         pacedStartNs_ = now;
         pacedBytes_ = 0;
         due = now;
@@ -268,6 +269,12 @@ void AltimeterEmulator::ServeDownload() {
   recordsSent_ = 0;
   if (!SendBytes(header))
     return;
+  // The records follow the header without a break on the line.
+  replyContinues_ = true;
+  struct ReplyEnd {
+    bool& continues;
+    ~ReplyEnd() { continues = false; }
+  } replyEnd{replyContinues_};
   const int total = static_cast<int>(f.records.size() / 4);
   const int hangUpAt = options_.faults.hangUpAfterRecords;
   int record = 0;

@@ -118,6 +118,7 @@ private:
   // Pacing: when the current paced run of bytes started.
   int64_t pacedStartNs_ = 0;
   uint64_t pacedBytes_ = 0;
+  bool replyContinues_ = false; // the bytes sent next belong to the reply under way
 };
 
 } // namespace kavro::sim
