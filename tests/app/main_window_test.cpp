@@ -233,6 +233,41 @@ private slots:
                  ->isVisibleTo(&window.Stats()));
   }
 
+  void SummaryTextsFollowTheirFormats() {
+    RocketDB db;
+    db.MaxAccelG = 13.5f;
+    db.MaxAccelGTime = 0.48f;
+    db.MaxAccel = 441.4375f;
+    db.MaxVelocity = 389.47f;
+    db.MaxBaroAltitude = 2143.6f;
+    db.InertialApogeeAltitude = -3.2f;
+    db.SamplePeriod = 0.02f;
+    db.DrogueIndex = 250;
+    db.MainIndex = 0;
+    db.DrogueDescentRate = 0.0f; // no descent found
+    db.MainDescentRate = -21.4f; // negative rates are shown as they are
+    const SummaryTexts texts = FormatSummaryTexts(db);
+    QCOMPARE(texts[kMaxGValue], std::string("13.500"));
+    QCOMPARE(texts[kMaxGTime], std::string("0.480 s"));
+    QCOMPARE(texts[kMaxAccValue], std::string("441.44 ft/s/s"));
+    QCOMPARE(texts[kMaxVelocityValue], std::string("389.47 ft/s"));
+    QCOMPARE(texts[kMaxBaroAltitudeValue], std::string("2144 ft"));
+    QCOMPARE(texts[kMaxAccAltitudeValue], std::string("-3 ft"));
+    QCOMPARE(texts[kDrogueDeployment], std::string("5.000 s"));
+    QCOMPARE(texts[kMainDeployment], std::string("0.000 s"));
+    QCOMPARE(texts[kDrogueDescentRate], std::string("Can't calc"));
+    QCOMPARE(texts[kMainDescentRate], std::string("-21 ft/s"));
+
+    const SummaryTexts placeholders = PlaceholderSummaryTexts();
+    QCOMPARE(placeholders[kMaxGValue], std::string("0.000"));
+    QCOMPARE(placeholders[kMaxAccValue], std::string("0.00 ft/s/s"));
+    QCOMPARE(placeholders[kMaxVelocityValue], std::string("0.00 ft/s"));
+    QCOMPARE(placeholders[kMaxAccAltitudeValue], std::string("0000 ft"));
+    QCOMPARE(placeholders[kMaxVelocityTime], std::string("0.000 s"));
+    QCOMPARE(placeholders[kMainDeployment], std::string("0.0 s"));
+    QCOMPARE(placeholders[kDrogueDescentRate], std::string("0.0 ft/s"));
+  }
+
   void CommandsWithoutAFlightSayNoDataIsLoaded() {
     RunningWindow run;
     QVERIFY(run.Start(settings_));
