@@ -344,7 +344,7 @@ private slots:
     const std::string named = dir_->file("named.kdf");
     WriteGeneratedFlight(named, 6);
     const auto original = ReadBytes(named);
-    // A named flight: Yes saves it to its file.
+    // A named flight: No leaves its file alone...
     {
       RunningWindow run;
       QVERIFY(run.Start(settings_, QString::fromStdString(named)));
@@ -354,6 +354,17 @@ private slots:
       QCOMPARE(run.dialogs.MessageLines(),
                QStringList{"Save Changes: Save changes to " + QString::fromStdString(named) + "?"});
       QCOMPARE(run.dialogs.Messages()[0].buttons, kButtonYes | kButtonNo);
+    }
+    // ...and Yes writes it back there without a dialog.
+    {
+      RunningWindow run;
+      QVERIFY(run.Start(settings_, QString::fromStdString(named)));
+      WriteText(named, "overwritten behind the program's back");
+      run.dialogs.calls.clear();
+      run.dialogs.messageAnswers = {kButtonYes};
+      QVERIFY(run.Close());
+      QCOMPARE(run.dialogs.calls.size(), size_t{1});
+      QCOMPARE(ReadBytes(named), original);
     }
     // An imported flight is unnamed: Yes opens Save As; cancelling it keeps
     // the program open with its flight, and Yes with a name saves and closes.
