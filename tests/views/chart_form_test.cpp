@@ -119,6 +119,26 @@ private slots:
       expected += index > 0 && index < chart().PointCount(kSeries1) ? 1 : 0;
     QVERIFY(expected >= 3);
     QCOMPARE(graph_->EventLinesDrawn(), expected);
+    // Each line stands at its sample's pixel, in its own colour: the main's
+    // purple runs down the plot there and nowhere near the burn-out's.
+    const QImage drawn = chart().grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    auto purpleRowsAt = [&](double x) {
+      int rows = 0;
+      const QRectF area = chart().PlotRect();
+      for (int y = static_cast<int>(area.top()) + 2; y < static_cast<int>(area.bottom()) - 2; ++y)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (drawn.pixelColor(QPoint(static_cast<int>((x + dx) * ratio),
+                                      static_cast<int>(y * ratio))) == QColor(128, 0, 128)) {
+            ++rows;
+            break;
+          }
+      return rows;
+    };
+    const double mainX = chart().PointPixel(kSeries1, record.MainIndex).x();
+    const double mecoX = chart().PointPixel(kSeries1, record.MecoIndex).x();
+    QVERIFY(purpleRowsAt(mainX) > chart().PlotRect().height() / 4);
+    QCOMPARE(purpleRowsAt(mecoX), 0);
     // Zoomed into the first second, only the burn-out line can be inside.
     const QRectF plot = chart().PlotRect();
     const double xEnd = chart().PointPixel(kSeries1, record.MecoIndex + 5).x();
