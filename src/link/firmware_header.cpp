@@ -57,6 +57,12 @@ std::optional<std::string> FirmwareIncompatibility(const FirmwareHeader& header,
                       header.hardwareType, header.sensorCode, db.HardwareType, SensorCode(db));
 }
 
+std::optional<std::string> FirmwareFormatProblem(const FirmwareHeader& header) {
+  if (header.marker == 1)
+    return std::nullopt;
+  return kBadFirmwareText;
+}
+
 std::string FirmwareConfirmationText(const FirmwareHeader& header) {
   return std::string("This option will load firmware into your VORN\n") +
          "unit. It must NOT be interrupted.\n" + "New FW version:" +

@@ -39,6 +39,10 @@ int32_t SensorCode(const RocketDB& db);
 // record describes; nothing when it is.
 std::optional<std::string> FirmwareIncompatibility(const FirmwareHeader& header,
                                                    const RocketDB& db);
+// The bad-file message when the format marker is not 1; nothing when it is.
+// It is checked after the incompatibility, so a file of another format can be
+// reported as incompatible.
+std::optional<std::string> FirmwareFormatProblem(const FirmwareHeader& header);
 // The question asked before the upload.
 std::string FirmwareConfirmationText(const FirmwareHeader& header);
 

@@ -165,5 +165,24 @@ TEST(FirmwareHeader, ChecksAndTextsOfTheExamples) {
   EXPECT_FALSE(ReadFirmwareHeader(dir.file("absent.kfw"), h).ok());
 }
 
+TEST(FirmwareHeader, OnlyAMarkerOf1IsTheFileFormat) {
+  RocketDB db; // the altimeter the files are built for
+  db.HardwareType = 2;
+  db.AccSensorType = 2;
+  db.BaroSensorType = 1;
+  // The marker is the whole first word: 0x0101 is not 1.
+  for (uint16_t marker : {0x0000, 0x0002, 0x0101, 0x0100, 0xFFFF}) {
+    FirmwareHeader h;
+    ASSERT_TRUE(ParseFirmwareHeader(Header(marker, 0x3C4D, 1, 7, 2, 0x21), h).ok());
+    EXPECT_EQ(h.marker, marker);
+    EXPECT_FALSE(FirmwareIncompatibility(h, db)) << marker;
+    EXPECT_EQ(FirmwareFormatProblem(h).value_or(""), "File is not in valid .kfw format") << marker;
+  }
+  FirmwareHeader h;
+  ASSERT_TRUE(ParseFirmwareHeader(Header(1, 0x3C4D, 1, 7, 2, 0x21), h).ok());
+  EXPECT_EQ(h.marker, 1);
+  EXPECT_FALSE(FirmwareFormatProblem(h));
+}
+
 } // namespace
 } // namespace kavro
