@@ -285,6 +285,24 @@ private slots:
                               .toDouble();
     const QPointF value = chart().PixelToValue(kSeries3, pixel);
     QVERIFY(std::abs(value.y() - before) > 1.0 || std::abs(before) < 1.0);
+    // Velocity now reads through the left axis and altitude through the
+    // right one: the read-outs are those axes' values at the pixel's height.
+    auto readOut = [](const QString& text, const QString& prefix, const QString& unit) {
+      return QString(text).remove(prefix).remove(unit).remove(QLatin1Char(',')).toDouble();
+    };
+    auto axisValueAt = [&](ChartAxis axis) {
+      const auto [bottom, top] = chart().AxisRange(axis);
+      const QRectF area = chart().PlotRect();
+      return top - (pixel.y() - area.top()) / area.height() * (top - bottom);
+    };
+    const auto [leftBottom, leftTop] = chart().AxisRange(ChartAxis::Left);
+    const auto [rightBottom, rightTop] = chart().AxisRange(ChartAxis::Right);
+    const double leftPixel = (leftTop - leftBottom) / chart().PlotRect().height();
+    const double rightPixel = (rightTop - rightBottom) / chart().PlotRect().height();
+    QVERIFY(std::abs(readOut(graph_->VALabel->text(), "Acc/Vel: ", " ft/s(/s)") -
+                     axisValueAt(ChartAxis::Left)) <= leftPixel);
+    QVERIFY(std::abs(readOut(graph_->AltLabel->text(), "Altitude: ", " ft") -
+                     axisValueAt(ChartAxis::Right)) <= rightPixel);
 
     const QString alt = graph_->AltLabel->text();
     graph_->Chart1MouseMove(QPoint(1, 1));
