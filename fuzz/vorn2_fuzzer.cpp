@@ -1,6 +1,9 @@
 // Feeds arbitrary byte streams to the altimeter's receive engine. The first
 // byte picks the command the link starts from, so every state sees random
 // bytes; a byte 0xF0-0xFF met while the link is Ready starts another command.
+// One met while the link is Idle (state -1, which ignores every byte) does
+// what the calibration window's GO does, so the link goes on through the
+// calibration positions 11 and 12 and back round.
 #include <cstdint>
 #include <cstdlib>
 
@@ -89,10 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.ReceiveByte('>');
   StartCommand(engine, data[0]);
   for (size_t i = 1; i < size; ++i) {
-    if (data[i] >= 0xF0 && engine.IsReady())
+    if (data[i] >= 0xF0 && engine.IsReady()) {
       StartCommand(engine, data[i]);
-    else
+    } else if (data[i] >= 0xF0 && engine.GetLinkState() == -1) {
+      engine.CalSampleCount = 0; // as the task timer does before GO is offered
+      engine.CalibrationStep();
+    } else {
       engine.ReceiveByte(data[i]);
+    }
   }
   engine.LinkLost();
   return 0;
