@@ -196,17 +196,8 @@ private slots:
   }
 
   void AFlightThatCannotBeInterpretedSaysWhy() {
-    // A calibrated accelerometer, but the sample rate bytes stay 0.
     RocketDB zeroRate;
-    zeroRate.SourceVersion = 3;
-    for (int i = 0; i < 100; ++i) {
-      zeroRate.AppendAccHi(500);
-      zeroRate.AppendBaroHi(800);
-      zeroRate.AppendAccBaroLo(0);
-      zeroRate.AppendState(0);
-    }
-    zeroRate.SetConfigByte(21, (484 * 64) >> 8);
-    zeroRate.SetConfigByte(25, (516 * 64) >> 8);
+    FillFlightWithoutSampleRate(zeroRate);
     const std::string broken = dir_->file("zero-rate.kdf");
     QVERIFY(SaveKdfFile(broken, zeroRate).ok());
     const std::string good = dir_->file("good.kdf");

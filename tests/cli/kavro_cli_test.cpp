@@ -206,17 +206,7 @@ TEST(KavroCli, ConvertKeepsTheFilesVersionAndSamples) {
 TEST(KavroCli, AFlightThatCannotBeInterpretedSaysWhy) {
   TempDir dir;
   RocketDB db;
-  db.SourceVersion = 3;
-  for (int i = 0; i < 100; ++i) {
-    db.AppendAccHi(500);
-    db.AppendBaroHi(800);
-    db.AppendAccBaroLo(0);
-    db.AppendState(0);
-  }
-  // A calibrated accelerometer (gain 16 counts/G), but the rate bytes at 32
-  // and 48 stay 0.
-  db.SetConfigByte(21, (484 * 64) >> 8);
-  db.SetConfigByte(25, (516 * 64) >> 8);
+  FillFlightWithoutSampleRate(db);
   std::string path = dir.file("zero-rate.kdf");
   ASSERT_TRUE(SaveKdfFile(path, db).ok());
 

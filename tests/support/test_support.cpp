@@ -7,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "core/rocket_db.h"
+
 namespace kavro::test {
 
 TempDir::TempDir() {
@@ -48,6 +50,19 @@ std::vector<std::string> ListFolder(const std::string& path) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void FillFlightWithoutSampleRate(RocketDB& db) {
+  db.SourceVersion = 3;
+  for (int i = 0; i < 100; ++i) {
+    db.AppendAccHi(500);
+    db.AppendBaroHi(800);
+    db.AppendAccBaroLo(0);
+    db.AppendState(0);
+  }
+  // The ±1 G words at 21 and 25; the rate bytes at 32 and 48 stay 0.
+  db.SetConfigByte(21, (484 * 64) >> 8);
+  db.SetConfigByte(25, (516 * 64) >> 8);
 }
 
 } // namespace kavro::test

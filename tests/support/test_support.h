@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace kavro {
+class RocketDB;
+}
+
 namespace kavro::test {
 
 // A fresh empty folder under the system's temporary folder, removed when the
@@ -28,5 +32,9 @@ void WriteText(const std::string& path, const std::string& text);
 
 // Names of the files in a folder, sorted.
 std::vector<std::string> ListFolder(const std::string& path);
+
+// A version-3 flight of 100 samples with a calibrated accelerometer (gain 16
+// counts/G) but sample-rate bytes of 0, which cannot be interpreted.
+void FillFlightWithoutSampleRate(RocketDB& db);
 
 } // namespace kavro::test
