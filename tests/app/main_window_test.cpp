@@ -205,6 +205,11 @@ private slots:
     RunningWindow run;
     QVERIFY(run.Start(settings_));
     TForm1& window = *run.window;
+    auto problemShown = [&window] {
+      return window.Stats()
+          .findChild<QLabel*>(QStringLiteral("InterpretProblem"))
+          ->isVisibleTo(&window.Stats());
+    };
     QVERIFY(window.Stats().ProblemText().isEmpty());
 
     run.dialogs.fileAnswers = {QString::fromStdString(broken)};
@@ -212,16 +217,12 @@ private slots:
     QCOMPARE(
         window.Stats().ProblemText(),
         QStringLiteral("This flight could not be interpreted: the flight's sample rate is 0."));
-    QVERIFY(window.Stats()
-                .findChild<QLabel*>(QStringLiteral("InterpretProblem"))
-                ->isVisibleTo(&window.Stats()));
+    QVERIFY(problemShown());
 
     run.dialogs.fileAnswers = {QString::fromStdString(good)};
     window.Open1Click();
     QVERIFY(window.Stats().ProblemText().isEmpty());
-    QVERIFY(!window.Stats()
-                 .findChild<QLabel*>(QStringLiteral("InterpretProblem"))
-                 ->isVisibleTo(&window.Stats()));
+    QVERIFY(!problemShown());
   }
 
   void SummaryTextsFollowTheirFormats() {
