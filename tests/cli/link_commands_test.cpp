@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
+#include <thread>
 
 #include "cli/run_process.h"
 #include "core/kdf_file.h"
@@ -14,6 +18,17 @@ namespace kavro {
 namespace {
 
 using test::RunKavro;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ToBytes(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+// The first `count` bytes, or all when there are fewer.
+Bytes Head(Bytes bytes, size_t count) {
+  bytes.resize(std::min(bytes.size(), count));
+  return bytes;
+}
 
 std::string LastLine(const std::string& text) {
   size_t end = text.size() - (text.ends_with('\n') ? 1 : 0);
@@ -34,9 +49,17 @@ protected:
     return RunKavro(args);
   }
 
+  // What the emulator received from the given count of bytes on.
+  Bytes ReceivedFrom(size_t start) const {
+    Bytes all = emulator->Received();
+    return Bytes(all.begin() + static_cast<long>(std::min(start, all.size())), all.end());
+  }
+
   test::TempDir dir;
   std::unique_ptr<sim::AltimeterEmulator> emulator;
 };
+
+const std::string kHandshake = "\r\r"; // the link-up's CR and the answer to the first prompt
 
 TEST_F(LinkCommands, DownloadSavesTheServedFlightAsVersion3) {
   RocketDB served;
@@ -159,6 +182,150 @@ TEST_F(LinkCommands, FieldsTheAltimeterCannotHoldAreBadUsageAndSendNothing) {
   auto read = Altimeter({"profile-read", "1"});
   EXPECT_NE(read.out.find("Main altitude: 45268 feet\n"), std::string::npos) << read.out;
 }
+
+TEST_F(LinkCommands, OneByteCommandsSendTheirLetterAfterTheHandshake) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {{"chirp"}, "Chirp sent\n", "z"},
+      {{"fire", "apogee", "--yes"}, "Fire apogee sent\n", "1"},
+      {{"fire", "main", "--yes"}, "Fire main sent\n", "2"},
+  };
+  for (const Case& c : cases) {
+    Start();
+    auto result = Altimeter(c.args);
+    EXPECT_EQ(result.exitCode, 0) << c.args[0] << ": " << result.err;
+    EXPECT_EQ(result.out, c.out);
+    // The command's letter is answered by a prompt, so it was received before kavro ended.
+    EXPECT_EQ(emulator->Received(), ToBytes(kHandshake + c.sent)) << c.out;
+    emulator.reset();
+  }
+}
+
+TEST_F(LinkCommands, FiringWithoutATerminalNeedsYesAndSendsNothing) {
+  Start();
+  for (const char* channel : {"apogee", "main"}) {
+    auto result = Altimeter({"fire", channel}); // the input is /dev/null
+    EXPECT_EQ(result.exitCode, 2) << channel;
+    EXPECT_EQ(result.err, "firing needs --yes when the input is not a terminal\n");
+    EXPECT_EQ(result.out, "");
+  }
+  EXPECT_EQ(emulator->ReceivedCount(), 0u);
+}
+
+TEST_F(LinkCommands, SensorsPrintCountFramesAsTheLiveSensorWindowShowsThem) {
+  sim::EmulatorOptions options;
+  options.sensorBaro = 900; // 97.347 kPa
+  options.sensorAcc = 612;
+  Start(options);
+  auto result = Altimeter({"sensors", "--count", "3"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::string line = "Baro Raw A/D Value: 900  Pressure (kPa): 97.347  Pressure PSI: 14.119  "
+                     "Altitude (ISA): 1104  Accelerometer Raw A/D Value: 612\n";
+  EXPECT_EQ(result.out, line + line + line);
+  // "a" starts the frames, a CR stops them.
+  EXPECT_EQ(emulator->Received(), ToBytes(kHandshake + "a\r"));
+}
+
+TEST_F(LinkCommands, LatchWriteAndTelemetryReadGoThroughTheSettingsMemory) {
+  Start();
+  auto latch = Altimeter({"latch-write", "0.25", "1", "2.5", "0.5"});
+  ASSERT_EQ(latch.exitCode, 0) << latch.err;
+  EXPECT_EQ(latch.out, "Latch times written\n");
+  const Bytes counts = {0, 50, 0, 200, 0x01, 0xF4, 0, 100}; // 5 ms units, high byte first
+  auto memory = emulator->Memory();
+  EXPECT_EQ(Bytes(memory.begin() + 'H', memory.begin() + 'O' + 1), counts);
+  std::string traffic = kHandshake;
+  for (size_t i = 0; i < counts.size(); ++i)
+    traffic += {'W', static_cast<char>('H' + i), static_cast<char>(counts[i]), 'Y'};
+  EXPECT_EQ(emulator->Received(), ToBytes(traffic + "c1"));
+
+  emulator->SetMemory('F', 5);
+  const size_t start = emulator->Received().size();
+  auto channel = Altimeter({"telemetry-read"});
+  ASSERT_EQ(channel.exitCode, 0) << channel.err;
+  EXPECT_EQ(channel.out, "Telemetry channel: 5\n");
+  // The closing command follows the read's prompt, so it may come after kavro has ended.
+  EXPECT_EQ(Head(ReceivedFrom(start), 4), ToBytes(kHandshake + "RF"));
+}
+
+TEST_F(LinkCommands, Profile2IsWrittenToItsMemoryAndReadBack) {
+  Start();
+  auto write = Altimeter({"profile-write", "2", "--rate", "100", "--apogee-mode", "Altitude UP",
+                          "--apogee-altitude", "0", "--apogee-delay", "1.5", "--main-mode",
+                          "Altitude DN", "--main-altitude", "500", "--main-delay", "0.5"});
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  EXPECT_EQ(write.out, "Profile 2 written\n");
+  // Rate, mode 4, 1.5 s as 300, 0 ft and its counts 943, mode 3, 0.5 s as 100, 500 ft and 923.
+  auto memory = emulator->Memory();
+  EXPECT_EQ(
+      Bytes(memory.begin() + 0x30, memory.begin() + 0x3F),
+      (Bytes{100, 4, 0x01, 0x2C, 0x00, 0x00, 0x03, 0xAF, 3, 0x00, 0x64, 0x01, 0xF4, 0x03, 0x9B}));
+
+  const size_t start = emulator->Received().size();
+  auto read = Altimeter({"profile-read", "2"});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out, "Profile 2  (DIP SW 1 OFF)\n"
+                      "Recording Rate: 100 Samples/Second (164 Seconds)\n"
+                      "Channel 1 - (Apogee): will fire 1.5 seconds after Altitude UP 0 feet\n"
+                      "Channel 2 - (Main): will fire 0.5 seconds after Altitude DN 500 feet\n");
+  // Profile 2's fifteen bytes, then its two latch-time bytes "L" and "N".
+  std::string requests = kHandshake;
+  for (char address = 0x30; address <= 0x3E; ++address)
+    requests += {'R', address};
+  requests += "RLRN";
+  // The closing command may follow.
+  EXPECT_EQ(Head(ReceivedFrom(start), requests.size()), ToBytes(requests));
+}
+
+#ifdef VORN_SIM_PATH
+// The emulator as a program: it links its line at --link, answers kavro, and
+// on SIGTERM removes the link and writes the bytes it received to --log.
+TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
+  test::TempDir dir;
+  const std::string link = dir.file("vorn"), log = dir.file("log");
+  pid_t pid = test::StartProcess({VORN_SIM_PATH, "--link", link, "--log", log, "--seed", "7"},
+                                 dir.file("out"), dir.file("err"));
+  int status = 0;
+  bool exited = false;
+  struct Reaper { // a failing test leaves no program behind
+    pid_t pid;
+    bool& exited;
+    ~Reaper() {
+      if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } reaper{pid, exited};
+
+  // The link appears once the line is open; a generous limit for a busy machine.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::error_code ignored;
+  while (!std::filesystem::is_symlink(link, ignored)) {
+    exited = waitpid(pid, &status, WNOHANG) == pid;
+    ASSERT_FALSE(exited) << test::ReadText(dir.file("err"));
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "no link at " << link;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+
+  auto version = RunKavro({"altimeter", "--port", link, "version"});
+  EXPECT_EQ(version.exitCode, 0) << version.err;
+  // The identity of the flight generated from seed 7.
+  EXPECT_EQ(version.out, "HW Type:  2\nFW Version:  1.42\nAcc Sensor Type:  2\nBaro Sensor Type:  "
+                         "1\n\nBuild Date:  Dec 12 2026\n");
+
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  exited = true;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(std::filesystem::is_symlink(link, ignored));
+  EXPECT_EQ(test::ReadBytes(log), ToBytes(kHandshake + "v"));
+}
+#endif
 
 } // namespace
 } // namespace kavro

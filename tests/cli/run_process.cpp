@@ -10,9 +10,8 @@
 
 namespace kavro::test {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv) {
-  TempDir dir;
-  std::string outPath = dir.file("out"), errPath = dir.file("err");
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outPath,
+                   const std::string& errPath) {
   std::vector<char*> args;
   for (const auto& arg : argv)
     args.push_back(const_cast<char*>(arg.c_str()));
@@ -20,6 +19,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
@@ -29,6 +29,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
     throw std::runtime_error("cannot start " + argv[0]);
+  return pid;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv) {
+  TempDir dir;
+  std::string outPath = dir.file("out"), errPath = dir.file("err");
+  pid_t pid = StartProcess(argv, outPath, errPath);
   int status = 0;
   waitpid(pid, &status, 0);
 

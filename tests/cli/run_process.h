@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace kavro::test {
@@ -10,6 +11,11 @@ struct ProcessResult {
   std::string out;
   std::string err;
 };
+
+// Starts a program with arguments, its output going to the two files and its
+// input from /dev/null (never a terminal, so nothing waits for a person).
+pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outPath,
+                   const std::string& errPath);
 
 // Runs a program with arguments and collects its exit code and output.
 ProcessResult RunProcess(const std::vector<std::string>& argv);
