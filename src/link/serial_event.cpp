@@ -133,6 +133,9 @@ int32_t Tserial_event::openPort(const char* path, int32_t baudRate, int32_t pari
       // DTR and RTS held inactive; a pseudo-terminal has no modem lines.
       int lines = TIOCM_DTR | TIOCM_RTS;
       ioctl(fd_, TIOCMBIC, &lines);
+      // A port starts with nothing to read: a prompt left from an earlier
+      // session would otherwise be taken for an answer to this one.
+      tcflush(fd_, TCIFLUSH);
     }
   }
   if (result != kOpenOk) {

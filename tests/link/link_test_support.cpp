@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -43,6 +44,11 @@ void PtyPair::Write(const std::vector<uint8_t>& bytes) {
     if (n > 0)
       done += static_cast<size_t>(n);
   }
+}
+
+int PtyPair::QueuedAtSlave() const {
+  int queued = 0;
+  return ioctl(slave_, FIONREAD, &queued) == 0 ? queued : -1;
 }
 
 std::vector<uint8_t> PtyPair::ReadExactly(size_t count) {

@@ -21,6 +21,8 @@ public:
 
   const std::string& slavePath() const { return slavePath_; }
   void Write(const std::vector<uint8_t>& bytes);
+  // Bytes waiting to be read at the slave side.
+  int QueuedAtSlave() const;
   // Reads until count bytes arrived or the hang guard ran out.
   std::vector<uint8_t> ReadExactly(size_t count);
   void CloseMaster();

@@ -91,6 +91,19 @@ TEST(SerialEvent, ReceivedBytesArriveOneByOneInOrder) {
   EXPECT_EQ(connected.Counted(), 1);
 }
 
+TEST(SerialEvent, BytesLeftFromBeforeTheConnectionAreDiscarded) {
+  PtyPair pty;
+  pty.Write({'>', '>', '>'});
+  ASSERT_TRUE(WaitFor([&] { return pty.QueuedAtSlave() == 3; }));
+  Tserial_event port;
+  Collector received;
+  port.setOnByteReceived([&](uint8_t byte) { received.Add(byte); });
+  ASSERT_EQ(port.connect(pty.slavePath()), 0);
+  pty.Write({1});
+  ASSERT_TRUE(WaitFor([&] { return !received.Bytes().empty(); }));
+  EXPECT_EQ(received.Bytes(), std::vector<uint8_t>{1});
+}
+
 TEST(SerialEvent, ASecondCallbackIsIgnoredAndAnEmptyOneClearsTheSlot) {
   PtyPair pty;
   Tserial_event port;
