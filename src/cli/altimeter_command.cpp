@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -253,9 +255,14 @@ Status CheckFields(const std::string& action, AltimeterOptions& o) {
     const int rateIndex = SampleRateIndex(LeadingInteger(o.rate));
     const int apogeeMode = ModeIndex(o.apogeeMode);
     const int mainMode = ModeIndex(o.mainMode);
-    if (rateIndex < 0 || apogeeMode < 0 || mainMode < 0)
-      return Status::Fail("bad field: --rate takes 200, 100, 50, 20 or 10 and the modes take "
-                          "Launch, MECO, Apogee, \"Altitude DN\" or \"Altitude UP\"");
+    if (rateIndex < 0)
+      return Status::Fail("bad field: --rate " + o.rate + ": it takes 200, 100, 50, 20 or 10");
+    for (const auto& [name, value, index] : {std::tuple{"--apogee-mode", o.apogeeMode, apogeeMode},
+                                             std::tuple{"--main-mode", o.mainMode, mainMode}})
+      if (index < 0)
+        return Status::Fail(std::string("bad field: ") + name + " " + value +
+                            ": it takes Launch, MECO, Apogee, \"Altitude DN\" or \"Altitude UP\" "
+                            "(or 0 to 4)");
     o.profile1.rateIndex = rateIndex;
     o.profile2.rateIndex = rateIndex;
     o.profile2.apogeeMode = apogeeMode;

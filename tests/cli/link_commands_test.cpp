@@ -158,8 +158,10 @@ TEST_F(LinkCommands, FieldsTheAltimeterCannotHoldAreBadUsageAndSendNothing) {
   };
   const Case cases[] = {
       {{"telemetry-write", "9"}, "Telemetry channel 9 in invalid. It must be from 0 to 6."},
-      {{"profile-write", "1", "--rate", "33"}, "bad field: --rate takes 200, 100, 50, 20 or 10"},
-      {{"profile-write", "2", "--main-mode", "Sideways"}, "bad field: --rate takes"},
+      {{"profile-write", "1", "--rate", "33"},
+       "bad field: --rate 33: it takes 200, 100, 50, 20 or 10"},
+      {{"profile-write", "2", "--main-mode", "Sideways"},
+       "bad field: --main-mode Sideways: it takes"},
       {{"profile-write", "1", "--main-altitude", "200000"},
        "bad field: --main-altitude 200000: a profile holds altitudes from 0 to 45268 feet"},
       {{"profile-write", "2", "--main-altitude", "45269"}, "bad field: --main-altitude 45269: "},
