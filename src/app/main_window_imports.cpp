@@ -1,5 +1,4 @@
 // The Import menu: older flight files and the Tessik altimeter's files.
-#include <algorithm>
 #include <vector>
 
 #include "app/app_texts.h"
@@ -93,21 +92,21 @@ void TForm1::TessikDataFile1Click() {
   const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
   if (path.isEmpty())
     return;
-  RocketDB& db = context_.db();
-  db.Reset();
+  // As with the older formats, the held flight stays until the file is known
+  // to be a Tessik image: the core tries it on a scratch record first, and
+  // refuses any size but the image's, longer files too.
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) {
     Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
-    db.Reset();
     return;
   }
-  // Only the image's size is read; anything after it is not the Tessik's.
-  const size_t read = std::min(bytes.size(), kTessikFileSize);
-  if (!LoadTessikImage(std::span<const uint8_t>(bytes.data(), read), db).ok()) {
-    Show(dialogs_, TessikFileSizeMessage(static_cast<long long>(read)));
-    db.Reset();
+  RocketDB scratch;
+  if (!LoadTessikImage(bytes, scratch).ok()) {
+    Show(dialogs_, TessikFileSizeMessage(static_cast<long long>(bytes.size())));
     return;
   }
+  RocketDB& db = context_.db();
+  LoadTessikImage(bytes, db);
   ShowImportedTitle(path);
   if (NeedsTessikCalibration(db)) {
     Show(dialogs_, TessikNeedsCalMessage());
