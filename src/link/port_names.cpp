@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "core/emulator_registry.h"
 #include "link/serial_event.h"
 
 namespace kavro {
@@ -37,6 +40,17 @@ std::vector<std::string> DevicesStartingWith(const std::string& folder, const st
     return a.size() != b.size() ? a.size() < b.size() : a < b;
   });
   return found;
+}
+
+// The links of the emulators that still run, as they announced them.
+std::vector<std::string> RunningEmulatorLinks() {
+  std::vector<std::string> links;
+  for (const auto& entry : RegisteredEmulatorLinks()) {
+    if (kill(entry.pid, 0) != 0 && errno == ESRCH)
+      continue; // an emulator that ended without withdrawing its link
+    links.push_back(entry.linkPath);
+  }
+  return links;
 }
 
 } // namespace
@@ -74,6 +88,8 @@ std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
   }
   auto byId = DevicesStartingWith("/dev/serial/by-id", "");
   candidates.insert(candidates.end(), byId.begin(), byId.end());
+  auto emulators = RunningEmulatorLinks();
+  candidates.insert(candidates.end(), emulators.begin(), emulators.end());
   candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
   for (const auto& candidate : candidates) {
     if (candidate == connectedPath ||

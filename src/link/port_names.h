@@ -17,8 +17,9 @@ bool PortOpens(const std::string& path);
 
 // The ports offered for selection, found by trial opening: the connected
 // port first (it cannot be opened twice), then /dev/ttyS*, /dev/ttyUSB*,
-// /dev/ttyACM*, the links in /dev/serial/by-id and the extra candidates
-// (the emulator's link when one runs), each listed once.
+// /dev/ttyACM*, the links in /dev/serial/by-id, the links of the running
+// emulators found in the emulator registry and the extra candidates, each
+// listed once.
 std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
                                         const std::vector<std::string>& extraCandidates = {});
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <pty.h>
 #include <sys/eventfd.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "core/emulator_registry.h"
 
 namespace kavro::sim {
 namespace {
@@ -90,12 +93,20 @@ Status AltimeterEmulator::Start() {
       Stop();
       return Status::Fail(error);
     }
+    // Not being listed does not keep the emulator from serving its link.
+    std::error_code ignored;
+    registryError_ =
+        RegisterEmulatorLink(std::filesystem::absolute(options_.linkPath, ignored).string(),
+                             registryEntry_)
+            .error;
   }
   thread_ = std::thread([this] { Run(); });
   return Status::Ok();
 }
 
 void AltimeterEmulator::Stop() {
+  UnregisterEmulatorLink(registryEntry_);
+  registryEntry_.clear();
   if (stopFd_ >= 0) {
     uint64_t one = 1;
     ssize_t written = write(stopFd_, &one, sizeof one);

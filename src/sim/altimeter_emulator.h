@@ -61,14 +61,19 @@ public:
   AltimeterEmulator(const AltimeterEmulator&) = delete;
   AltimeterEmulator& operator=(const AltimeterEmulator&) = delete;
 
-  // Opens the pseudo-terminal, links it and starts answering.
+  // Opens the pseudo-terminal, links it and starts answering. A link is
+  // announced in the emulator registry while the emulator runs, so that the
+  // port list finds it.
   Status Start();
-  // Stops answering and closes the line (the far side sees a hang-up).
+  // Stops answering, withdraws the link and closes the line (the far side
+  // sees a hang-up).
   void Stop();
 
   // The path to connect to: the link when there is one, else the device.
   std::string PortPath() const;
   const std::string& DevicePath() const { return devicePath_; }
+  // Why the link could not be announced; empty when it was or there is none.
+  const std::string& RegistryError() const { return registryError_; }
 
   std::vector<uint8_t> Received() const;
   uint64_t ReceivedCount() const { return receivedCount_.load(); }
@@ -100,6 +105,8 @@ private:
   int slave_ = -1;
   int stopFd_ = -1;
   std::string devicePath_;
+  std::string registryEntry_;
+  std::string registryError_;
   std::thread thread_;
   std::atomic<bool> hungUp_{false};
   std::atomic<uint64_t> receivedCount_{0};

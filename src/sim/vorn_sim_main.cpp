@@ -77,6 +77,9 @@ int main(int argc, char** argv) {
     return Fail(started.error);
   std::fprintf(stderr, "vorn-sim: altimeter on %s (%s)\n", emulator.PortPath().c_str(),
                emulator.DevicePath().c_str());
+  if (!emulator.RegistryError().empty())
+    std::fprintf(stderr, "vorn-sim: the port list will not offer the link: %s\n",
+                 emulator.RegistryError().c_str());
   int received = 0;
   sigwait(&signals, &received);
   emulator.Stop();

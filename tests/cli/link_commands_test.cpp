@@ -10,6 +10,7 @@
 
 #include "cli/run_process.h"
 #include "core/kdf_file.h"
+#include "link/serial_event.h"
 #include "sim/altimeter_emulator.h"
 #include "sim/flight_generator.h"
 #include "support/test_support.h"
@@ -56,6 +57,8 @@ protected:
   }
 
   test::TempDir dir;
+  // The emulators announce their links here, never in the user's registry.
+  test::ScopedEnvironment registry{"XDG_RUNTIME_DIR", dir.path()};
   std::unique_ptr<sim::AltimeterEmulator> emulator;
 };
 
@@ -120,6 +123,22 @@ TEST_F(LinkCommands, PortsThatCannotBeUsedAreNamed) {
   result = RunKavro({"download", "--port", dir.file("absent"), "-o", dir.file("x.kdf")});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err.rfind("download failed: Cannot Connect to " + dir.file("absent"), 0), 0u);
+}
+
+TEST_F(LinkCommands, APortHeldByAnotherProgramIsNamedAndNothingIsSent) {
+  Start();
+  Tserial_event holder; // the test plays the other program
+  ASSERT_EQ(holder.connect(dir.file("vorn")), 0);
+  auto result = Altimeter({"version"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err,
+            "Cannot Connect to " + dir.file("vorn") + ": the port is in use by another program\n");
+  // A byte of the holder's own arrives after anything kavro could have sent.
+  ASSERT_EQ(holder.sendChar('\r'), 0); // all queued
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (emulator->ReceivedCount() == 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(emulator->Received(), ToBytes("\r"));
 }
 
 TEST_F(LinkCommands, VersionPyroAndLatchTimesArePrintedAsTheWindowsShowThem) {
@@ -285,9 +304,11 @@ TEST_F(LinkCommands, Profile2IsWrittenToItsMemoryAndReadBack) {
 
 #ifdef VORN_SIM_PATH
 // The emulator as a program: it links its line at --link, answers kavro, and
-// on SIGTERM removes the link and writes the bytes it received to --log.
+// on SIGTERM removes the link and its registry entry and writes the bytes it
+// received to --log.
 TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   test::TempDir dir;
+  test::ScopedEnvironment registry{"XDG_RUNTIME_DIR", dir.path()};
   const std::string link = dir.file("vorn"), log = dir.file("log");
   pid_t pid = test::StartProcess({VORN_SIM_PATH, "--link", link, "--log", log, "--seed", "7"},
                                  dir.file("out"), dir.file("err"));
@@ -304,16 +325,19 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
     }
   } reaper{pid, exited};
 
-  // The link appears once the line is open; a generous limit for a busy machine.
+  // The link appears once the line is open, and then its entry in the
+  // emulator registry; a generous limit for a busy machine.
+  const std::string entry = dir.file("vorn-sim") + "/" + std::to_string(pid) + "-0";
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   std::error_code ignored;
-  while (!std::filesystem::is_symlink(link, ignored)) {
+  while (!std::filesystem::exists(entry, ignored)) {
     exited = waitpid(pid, &status, WNOHANG) == pid;
     ASSERT_FALSE(exited) << test::ReadText(dir.file("err"));
-    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "no link at " << link;
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "no registry entry at " << entry;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 
+  EXPECT_EQ(test::ReadText(entry), link + "\n");
   auto version = RunKavro({"altimeter", "--port", link, "version"});
   EXPECT_EQ(version.exitCode, 0) << version.err;
   // The identity of the flight generated from seed 7.
@@ -325,6 +349,7 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   exited = true;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(std::filesystem::is_symlink(link, ignored));
+  EXPECT_EQ(test::ListFolder(dir.file("vorn-sim")), std::vector<std::string>{});
   EXPECT_EQ(test::ReadBytes(log), ToBytes(kHandshake + "v"));
 }
 #endif

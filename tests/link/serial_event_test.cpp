@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "link/link_test_support.h"
 #include "link/port_names.h"
+#include "sim/altimeter_emulator.h"
+#include "support/test_support.h"
 
 namespace kavro {
 namespace {
@@ -180,6 +186,8 @@ TEST(PortNames, NamesBecomeDevicePaths) {
 }
 
 TEST(PortNames, EnumerationPutsTheConnectedPortFirstAndListsItOnce) {
+  test::TempDir runtime; // an empty emulator registry
+  test::ScopedEnvironment registry("XDG_RUNTIME_DIR", runtime.path());
   PtyPair held;
   PtyPair free;
   Tserial_event port;
@@ -190,6 +198,81 @@ TEST(PortNames, EnumerationPutsTheConnectedPortFirstAndListsItOnce) {
   EXPECT_EQ(std::count(ports.begin(), ports.end(), held.slavePath()), 1);
   EXPECT_EQ(ports.back(), free.slavePath());
   EXPECT_EQ(std::count(ports.begin(), ports.end(), "/no/such/port"), 0);
+}
+
+size_t Count(const std::vector<std::string>& ports, const std::string& port) {
+  return static_cast<size_t>(std::count(ports.begin(), ports.end(), port));
+}
+
+// Emulators announce their links in the registry under XDG_RUNTIME_DIR, here
+// a folder of the test's own.
+TEST(PortNames, ARunningEmulatorsLinkIsListedUntilItStops) {
+  test::TempDir runtime;
+  test::ScopedEnvironment registry("XDG_RUNTIME_DIR", runtime.path());
+  sim::EmulatorOptions options;
+  options.linkPath = runtime.file("vorn");
+  sim::AltimeterEmulator emulator(options);
+  ASSERT_TRUE(emulator.Start().ok());
+  EXPECT_EQ(emulator.RegistryError(), "");
+  EXPECT_EQ(Count(EnumeratePorts(nullptr), options.linkPath), 1u);
+
+  Tserial_event port;
+  ASSERT_EQ(port.connect(options.linkPath), 0);
+  auto ports = EnumeratePorts(&port, {options.linkPath});
+  EXPECT_EQ(ports.front(), options.linkPath);
+  EXPECT_EQ(Count(ports, options.linkPath), 1u);
+  port.disconnectAndWait();
+
+  emulator.Stop();
+  EXPECT_EQ(Count(EnumeratePorts(nullptr), options.linkPath), 0u);
+  EXPECT_EQ(test::ListFolder(runtime.file("vorn-sim")), std::vector<std::string>{});
+}
+
+TEST(PortNames, RegistryEntriesOfEndedEmulatorsAndOfNonTtysAreSkipped) {
+  test::TempDir runtime;
+  test::ScopedEnvironment registry("XDG_RUNTIME_DIR", runtime.path());
+  const std::string folder = runtime.file("vorn-sim");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  pid_t ended = fork();
+  if (ended == 0)
+    _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  PtyPair orphaned;
+  PtyPair live;
+  const std::string self = std::to_string(getpid());
+  test::WriteText(folder + "/" + std::to_string(ended) + "-0", orphaned.slavePath() + "\n");
+  test::WriteText(folder + "/" + self + "-0", "/dev/null\n");
+  test::WriteText(folder + "/" + self + "-1", live.slavePath() + "\n");
+  auto ports = EnumeratePorts(nullptr);
+  EXPECT_EQ(Count(ports, orphaned.slavePath()), 0u);
+  EXPECT_EQ(Count(ports, "/dev/null"), 0u);
+  EXPECT_EQ(Count(ports, live.slavePath()), 1u);
+}
+
+// Another user must not be able to slip paths into the list through a
+// registry folder they can write to or point elsewhere.
+TEST(PortNames, ARegistryFolderOthersCouldChangeIsNotUsed) {
+  for (bool asLink : {false, true}) {
+    test::TempDir runtime;
+    test::ScopedEnvironment registry("XDG_RUNTIME_DIR", runtime.path());
+    const std::string folder = runtime.file("vorn-sim");
+    const std::string entries = asLink ? runtime.file("elsewhere") : folder;
+    ASSERT_EQ(mkdir(entries.c_str(), 0700), 0);
+    if (asLink)
+      ASSERT_EQ(symlink(entries.c_str(), folder.c_str()), 0);
+    else
+      ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    PtyPair planted;
+    test::WriteText(entries + "/" + std::to_string(getpid()) + "-0", planted.slavePath() + "\n");
+    EXPECT_EQ(Count(EnumeratePorts(nullptr), planted.slavePath()), 0u) << asLink;
+
+    sim::EmulatorOptions options;
+    options.linkPath = runtime.file("vorn");
+    sim::AltimeterEmulator emulator(options);
+    ASSERT_TRUE(emulator.Start().ok()); // it still serves its link
+    EXPECT_EQ(emulator.RegistryError(), folder + " is not a private folder of this user");
+    EXPECT_EQ(Count(EnumeratePorts(nullptr), options.linkPath), 0u) << asLink;
+  }
 }
 
 } // namespace

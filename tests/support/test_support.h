@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ public:
 
 private:
   std::string path_;
+};
+
+// Sets an environment variable while the object lives, then restores the
+// value it had or its absence.
+class ScopedEnvironment {
+public:
+  ScopedEnvironment(std::string name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+  std::string name_;
+  std::optional<std::string> previous_;
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
