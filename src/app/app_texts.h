@@ -22,6 +22,10 @@ inline constexpr const char* kBadFormatText =
 inline constexpr const char* kBadFormatCaption = "Bad File Format";
 inline constexpr const char* kSaveChangesCaption = "Save Changes";
 inline constexpr const char* kSaveUnnamedText = "Save all changes to unnamed file?";
+// %1: the file, %2: one "\n- item" per value it cannot hold exactly.
+inline constexpr const char* kSavedNotExactlyText =
+    "The flight was saved to %1, but the file cannot hold this exactly:%2";
+inline constexpr const char* kSavedNotExactlyCaption = "Saved";
 inline constexpr const char* kDownloadFailedCaption = "Download Failed";
 // %1: why it ended, as the altimeter engine says it.
 inline constexpr const char* kDownloadFailedText = "The download did not finish: %1.";

@@ -107,9 +107,20 @@ void TForm1::SetFileName(const QString& path) {
 }
 
 bool TForm1::SaveFlightTo(const QString& path) {
-  const Status status = SaveKdfFile(path.toStdString(), context_.db());
-  if (status.ok())
+  std::vector<std::string> notCarried;
+  const Status status = SaveKdfFile(path.toStdString(), context_.db(), nullptr, &notCarried);
+  if (status.ok()) {
+    // An imported flight's calibration may not fit the file exactly; the
+    // user should know before relying on the saved copy.
+    if (!notCarried.empty()) {
+      QString items;
+      for (const std::string& item : notCarried)
+        items += QStringLiteral("\n- ") + QString::fromStdString(item);
+      dialogs_.Tell(QLatin1String(kSavedNotExactlyText).arg(path, items),
+                    QLatin1String(kSavedNotExactlyCaption), MessageIcon::Information);
+    }
     return true;
+  }
   dialogs_.Tell(QStringLiteral("The flight could not be saved to %1.\n%2")
                     .arg(path, QString::fromStdString(status.error)),
                 QStringLiteral("Save Error"), MessageIcon::Error);

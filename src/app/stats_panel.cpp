@@ -82,6 +82,14 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   problem_->setStyleSheet(QStringLiteral("color: #a01818;"));
   problem_->hide();
   outer->addWidget(problem_);
+  // What the interpretation of an older or converted flight cannot give.
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("InterpretNotice"));
+  notice_->setWordWrap(true);
+  notice_->setAlignment(Qt::AlignHCenter);
+  notice_->setContentsMargins(48, 0, 48, 0);
+  notice_->hide();
+  outer->addWidget(notice_);
   outer->addStretch();
   Show(PlaceholderSummaryTexts());
 }
@@ -93,6 +101,15 @@ void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
                         : QStringLiteral("This flight could not be interpreted: %1.")
                               .arg(QString::fromStdString(db.InterpretProblem)));
   problem_->setVisible(!problem_->text().isEmpty());
+  notice_->setText(db.InterpretNotice.empty()
+                       ? QString()
+                       : QStringLiteral("Note: this flight was %1.")
+                             .arg(QString::fromStdString(db.InterpretNotice)));
+  notice_->setVisible(!notice_->text().isEmpty());
+}
+
+QString StatsPanel::NoticeText() const {
+  return notice_->text();
 }
 
 QString StatsPanel::ProblemText() const {

@@ -24,12 +24,15 @@ public:
   QString LabelText(SummaryLabel label) const;
   // Why the flight has no derived values; empty when it has them.
   QString ProblemText() const;
+  // What an older flight's interpretation cannot give; empty for most.
+  QString NoticeText() const;
 
 private:
   void Show(const SummaryTexts& texts);
 
   std::array<QLabel*, kSummaryLabelCount> labels_{};
   QLabel* problem_ = nullptr;
+  QLabel* notice_ = nullptr;
 };
 
 } // namespace kavro

@@ -526,6 +526,24 @@ private slots:
       QCOMPARE(window.windowTitle(),
                QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
     }
+
+    // Saved, the flight's file cannot hold the Tessik's own reading of it:
+    // the save says so, and the reopened flight says what it lacks.
+    QVERIFY(window.Stats().NoticeText().isEmpty());
+    const QString saved = QString::fromStdString(dir_->file("saved.kdf"));
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {saved};
+    QVERIFY(window.SaveAs1Click());
+    const std::vector<DialogCall> told = run.dialogs.Messages();
+    QCOMPARE(told.size(), size_t{1});
+    QCOMPARE(told[0].caption, QStringLiteral("Saved"));
+    QCOMPARE(told[0].icon, MessageIcon::Information);
+    QVERIFY(told[0].text.startsWith("The flight was saved to " + saved +
+                                    ", but the file cannot hold this exactly:\n- "));
+    run.dialogs.fileAnswers = {saved};
+    window.Open1Click();
+    QVERIFY(window.Stats().NoticeText().startsWith(
+        QStringLiteral("Note: this flight was recorded by a Tessik altimeter: ")));
   }
 
   void AboutShowsModallyWithTheBuildDate() {
