@@ -1,14 +1,30 @@
 #include "core/file_io.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace kavro {
 namespace {
+
+// The process's file-creation mask. Linux reports it in /proc; setting the
+// mask to read it back would change it for every thread for a moment.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
 
 std::string Describe(const std::string& path, const char* what, int error) {
   return path + ": " + what + ": " + std::strerror(error);
@@ -109,9 +125,7 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return Status::Fail(Describe(path, what, error));
   };
   // mkstemp creates the file 0600; give it the usual permissions.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd.get(), 0666 & ~mask);
+  ::fchmod(fd.get(), 0666 & ~ProcessUmask());
   if (!WriteAll(fd.get(), bytes.data(), bytes.size()))
     return fail("cannot write");
   if (::fsync(fd.get()) != 0)

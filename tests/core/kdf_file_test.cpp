@@ -530,6 +530,20 @@ TEST(KdfLoadFile, FileProblemsNameThePath) {
   }
 }
 
+TEST(KdfSave, ASavedFileTakesTheUsualPermissions) {
+  test::TempDir dir;
+  const std::string path = dir.file("flight.kdf");
+  for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+    const mode_t before = ::umask(mask);
+    const Status written = WriteFileAtomically(path, std::vector<uint8_t>{1, 2, 3});
+    ::umask(before);
+    ASSERT_TRUE(written.ok()) << written.error;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+  }
+}
+
 TEST(KdfSave, FailedSaveKeepsWhatWasThereAndLeavesNoTemporaryFile) {
   test::TempDir dir;
   RocketDB db;
