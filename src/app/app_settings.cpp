@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+
+#include "app/ini_file.h"
 
 namespace kavro {
 
@@ -12,20 +13,15 @@ namespace {
 
 constexpr int kButtonFaceIndex = 15;
 
-QString KeyPath(const char* key) {
-  return QStringLiteral("Settings/") + QLatin1String(key);
-}
+constexpr QLatin1String kSection("Settings");
 
 QString MotorColumnKey(int column) {
-  return QStringLiteral("Settings/MotorsCol%1").arg(column);
+  return QStringLiteral("MotorsCol%1").arg(column);
 }
 
-int32_t ReadInteger(QSettings& file, const QString& key, int32_t fallback) {
-  const QVariant value = file.value(key);
-  // A value with a comma comes back as a list: not a number either.
-  if (!value.isValid() || value.typeId() != QMetaType::QString)
-    return fallback;
-  return ParseSettingsInteger(value.toString(), fallback);
+int32_t ReadInteger(const IniFile& file, const QString& key, int32_t fallback) {
+  const std::optional<QString> value = file.Value(kSection, key);
+  return value ? ParseSettingsInteger(*value, fallback) : fallback;
 }
 
 } // namespace
@@ -78,42 +74,32 @@ int32_t ParseSettingsInteger(const QString& text, int32_t fallback) {
 
 AppSettings ReadSettings(const QString& path) {
   AppSettings settings;
-  QSettings file(path, QSettings::IniFormat);
-  const QVariant port = file.value(KeyPath("COMPort"));
-  if (port.isValid() && port.typeId() == QMetaType::QString)
-    settings.ComPort = port.toString();
+  const IniFile file = IniFile::Load(path);
+  if (const auto port = file.Value(kSection, QStringLiteral("COMPort")))
+    settings.ComPort = *port;
   for (int column = 0; column < AppSettings::kMotorColumnCount; ++column)
     settings.MotorsCol[column] =
         ReadInteger(file, MotorColumnKey(column), settings.MotorsCol[column]);
   settings.ChartBackgroundColor =
-      ReadInteger(file, KeyPath("ChartBackgroundColor"), settings.ChartBackgroundColor);
+      ReadInteger(file, QStringLiteral("ChartBackgroundColor"), settings.ChartBackgroundColor);
   settings.ChartCrossHairColor =
-      ReadInteger(file, KeyPath("ChartCrossHairColor"), settings.ChartCrossHairColor);
-  settings.OnPadIsZeroG = ReadInteger(file, KeyPath("OnPadIsZeroG"), 1) != 0;
-  settings.PeekPoke = ReadInteger(file, KeyPath("PeekPoke"), 0) != 0;
+      ReadInteger(file, QStringLiteral("ChartCrossHairColor"), settings.ChartCrossHairColor);
+  settings.OnPadIsZeroG = ReadInteger(file, QStringLiteral("OnPadIsZeroG"), 1) != 0;
+  settings.PeekPoke = ReadInteger(file, QStringLiteral("PeekPoke"), 0) != 0;
   return settings;
 }
 
 QString WriteSettings(const QString& path, const AppSettings& settings) {
-  // QSettings would quietly give up on a folder that does not exist yet.
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSettings file(path, QSettings::IniFormat);
-  file.setValue(KeyPath("COMPort"), settings.ComPort);
+  IniFile file = IniFile::Load(path);
+  file.SetValue(kSection, QStringLiteral("COMPort"), settings.ComPort);
   for (int column = 0; column < AppSettings::kMotorColumnCount; ++column)
-    file.setValue(MotorColumnKey(column), settings.MotorsCol[column]);
-  file.setValue(KeyPath("ChartBackgroundColor"), settings.ChartBackgroundColor);
-  file.setValue(KeyPath("ChartCrossHairColor"), settings.ChartCrossHairColor);
-  file.setValue(KeyPath("OnPadIsZeroG"), settings.OnPadIsZeroG ? 1 : 0);
-  file.sync();
-  switch (file.status()) {
-  case QSettings::NoError:
-    return {};
-  case QSettings::AccessError:
-    return QStringLiteral("%1: cannot be written").arg(path);
-  case QSettings::FormatError:
-    return QStringLiteral("%1: not a settings file").arg(path);
-  }
-  return {};
+    file.SetValue(kSection, MotorColumnKey(column), QString::number(settings.MotorsCol[column]));
+  file.SetValue(kSection, QStringLiteral("ChartBackgroundColor"),
+                QString::number(settings.ChartBackgroundColor));
+  file.SetValue(kSection, QStringLiteral("ChartCrossHairColor"),
+                QString::number(settings.ChartCrossHairColor));
+  file.SetValue(kSection, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? "1" : "0");
+  return file.Save(path);
 }
 
 QColor ColourFromSetting(int32_t value, const QPalette& palette) {

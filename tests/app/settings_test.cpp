@@ -1,4 +1,3 @@
-#include <QSettings>
 #include <QTest>
 
 #include "app/app_settings.h"
@@ -60,21 +59,13 @@ private slots:
     QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
 
     QVERIFY(run.Close());
-    QSettings file(path, QSettings::IniFormat);
-    QStringList expected = {QStringLiteral("COMPort"), QStringLiteral("ChartBackgroundColor"),
-                            QStringLiteral("ChartCrossHairColor"), QStringLiteral("OnPadIsZeroG")};
+    // Every key but "PeekPoke", in the order the program writes them.
+    QString expected = QStringLiteral("[Settings]\nCOMPort=COM2\n");
     for (int column = 0; column < 10; ++column)
-      expected << QStringLiteral("MotorsCol%1").arg(column);
-    file.beginGroup(QStringLiteral("Settings"));
-    QStringList keys = file.childKeys();
-    keys.sort();
-    expected.sort();
-    QCOMPARE(keys, expected);
-    QCOMPARE(file.value(QStringLiteral("COMPort")).toString(), QStringLiteral("COM2"));
-    QCOMPARE(file.value(QStringLiteral("ChartBackgroundColor")).toString(),
-             QStringLiteral("-16777201"));
-    QCOMPARE(file.value(QStringLiteral("OnPadIsZeroG")).toString(), QStringLiteral("1"));
-    QCOMPARE(file.value(QStringLiteral("MotorsCol9")).toString(), QStringLiteral("15"));
+      expected += QStringLiteral("MotorsCol%1=15\n").arg(column);
+    expected += QStringLiteral(
+        "ChartBackgroundColor=-16777201\nChartCrossHairColor=65535\nOnPadIsZeroG=1\n");
+    QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
 
   void PeekPokeIsReadAndKeptAndOtherKeysApplied() {
@@ -90,12 +81,31 @@ private slots:
     QCOMPARE(settings.ChartCrossHairColor, 255);
     QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{0});
     QVERIFY(run.Close());
-    QSettings file(path, QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("Settings/PeekPoke")).toString(), QStringLiteral("1"));
-    QCOMPARE(file.value(QStringLiteral("Settings/OnPadIsZeroG")).toString(), QStringLiteral("0"));
-    QCOMPARE(file.value(QStringLiteral("Settings/MotorsCol3")).toString(), QStringLiteral("64"));
-    QCOMPARE(file.value(QStringLiteral("Settings/COMPort")).toString(),
-             QStringLiteral("/nonexistent/kavro-port"));
+    // Keys already there keep their places; the others follow in order.
+    QString expected = QStringLiteral("[Settings]\nCOMPort=/nonexistent/kavro-port\nPeekPoke=1\n"
+                                      "OnPadIsZeroG=0\nMotorsCol3=64\nChartCrossHairColor=255\n");
+    for (int column : {0, 1, 2, 4, 5, 6, 7, 8, 9})
+      expected += QStringLiteral("MotorsCol%1=15\n").arg(column);
+    expected += QStringLiteral("ChartBackgroundColor=-16777201\n");
+    QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
+  }
+
+  void WritingKeepsCommentsOtherSectionsAndLineEnds() {
+    TempDir dir;
+    const QString path = QString::fromStdString(dir.file("DataAnalyzer.INI"));
+    WriteText(path.toStdString(), "; flying field laptop\r\n[Other]\r\nA=1\r\n\r\n"
+                                  "[settings]\r\n  comport = \"COM7\"\r\n\r\n[Last]\r\nB=2\r\n");
+    AppSettings settings = ReadSettings(path);
+    QCOMPARE(settings.ComPort, QStringLiteral("COM7"));
+    settings.OnPadIsZeroG = false;
+    QCOMPARE(WriteSettings(path, settings), QString());
+    QString expected = QStringLiteral(
+        "; flying field laptop\r\n[Other]\r\nA=1\r\n\r\n[settings]\r\nCOMPort=COM7\r\n");
+    for (int column = 0; column < 10; ++column)
+      expected += QStringLiteral("MotorsCol%1=15\r\n").arg(column);
+    expected += QStringLiteral("ChartBackgroundColor=-16777201\r\nChartCrossHairColor=65535\r\n"
+                               "OnPadIsZeroG=0\r\n\r\n[Last]\r\nB=2\r\n");
+    QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
 
   void GarbageValuesGiveDefaults() {
