@@ -121,6 +121,30 @@ private slots:
     QVERIFY(!settings.PeekPoke);
   }
 
+  void GarbageAndAMissingFolderLeaveARunningWindowItsDefaults() {
+    TempDir dir;
+    // Garbage values: the window runs on defaults and writes them back over
+    // the garbage, in place.
+    const QString garbage = QString::fromStdString(dir.file("DataAnalyzer.INI"));
+    WriteText(garbage.toStdString(), "[Settings]\nCOMPort=/nonexistent/kavro-port\n"
+                                     "MotorsCol0=wide\nChartBackgroundColor=1,2\n");
+    {
+      RunningWindow run;
+      QVERIFY(run.Start(garbage));
+      QCOMPARE(run.window->context().settings().MotorsCol[0], 15);
+      QVERIFY(run.Close());
+    }
+    const QString written = QString::fromStdString(ReadText(garbage.toStdString()));
+    QVERIFY(written.startsWith(QStringLiteral("[Settings]\nCOMPort=/nonexistent/kavro-port\n"
+                                              "MotorsCol0=15\nChartBackgroundColor=-16777201\n")));
+    // A settings folder that does not exist yet is made at close.
+    const QString nested = QString::fromStdString(dir.file("config/kavro/DataAnalyzer.INI"));
+    RunningWindow run;
+    QVERIFY(run.Start(nested));
+    QVERIFY(run.Close());
+    QVERIFY(ReadText(nested.toStdString()).rfind("[Settings]\nCOMPort=", 0) == 0);
+  }
+
   void UnwritableFolderIsReportedOnceAtClose() {
     TempDir dir;
     // A folder that is a file cannot be created or written, even by root.
