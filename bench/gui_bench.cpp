@@ -18,25 +18,12 @@
 
 #include "app/export_int_form.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 #include "bench_flight.h"
 #include "core/kdf_file.h"
+#include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 
 namespace {
-
-// Answers every question with its default and shows nothing.
-class SilentDialogs : public kavro::UserDialogs {
-public:
-  kavro::MessageButton Message(const kavro::MessageRequest& request) override {
-    return request.defaultButton;
-  }
-  QString OpenFile(const kavro::FileRequest&) override { return {}; }
-  QString SaveFile(const kavro::FileRequest&) override { return {}; }
-  std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
-  bool PrinterSetup(QPrinter&) override { return false; }
-  int ShowModal(QDialog&) override { return 0; }
-};
 
 // Reports the first paint of the window after its start-up steps have run.
 class FirstPaint : public QObject {

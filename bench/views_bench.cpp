@@ -18,26 +18,14 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 #include "core/kdf_file.h"
 #include "core/rocket_db.h"
+#include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "views/chart_form.h"
 #include "views/real_time_chart_form.h"
 
 namespace {
-
-class SilentDialogs : public kavro::UserDialogs {
-public:
-  kavro::MessageButton Message(const kavro::MessageRequest& request) override {
-    return request.defaultButton;
-  }
-  QString OpenFile(const kavro::FileRequest&) override { return {}; }
-  QString SaveFile(const kavro::FileRequest&) override { return {}; }
-  std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
-  bool PrinterSetup(QPrinter&) override { return false; }
-  int ShowModal(QDialog&) override { return 0; }
-};
 
 std::string WriteFlight(const QTemporaryDir& folder, int rate) {
   kavro::RocketDB db;
