@@ -5,43 +5,42 @@
 
 namespace kavro::test {
 
+namespace {
+
+// The next scripted answer, or the fallback when the script has run out.
+template <typename T> T NextAnswer(std::deque<T>& answers, T fallback) {
+  if (answers.empty())
+    return fallback;
+  T answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+} // namespace
+
 MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
   calls.push_back(
       {DialogCall::Message, request.text, request.caption, request.icon, request.buttons, false});
-  if (messageAnswers.empty())
-    return request.defaultButton;
-  const MessageButton answer = messageAnswers.front();
-  messageAnswers.pop_front();
-  return answer;
+  return NextAnswer(messageAnswers, request.defaultButton);
 }
 
 QString ScriptedDialogs::OpenFile(const FileRequest& request) {
   calls.push_back({DialogCall::OpenFile, request.filter, request.defaultExtension,
                    MessageIcon::None, 0, request.overwritePrompt});
-  if (fileAnswers.empty())
-    return {};
-  const QString answer = fileAnswers.front();
-  fileAnswers.pop_front();
-  return answer;
+  return NextAnswer(fileAnswers, QString());
 }
 
 QString ScriptedDialogs::SaveFile(const FileRequest& request) {
   calls.push_back({DialogCall::SaveFile, request.filter, request.defaultExtension,
                    MessageIcon::None, 0, request.overwritePrompt});
-  if (fileAnswers.empty())
-    return {};
-  const QString answer = fileAnswers.front();
-  fileAnswers.pop_front();
-  return answer;
+  return NextAnswer(fileAnswers, QString());
 }
 
 std::optional<QColor> ScriptedDialogs::ChooseColour(const QColor& /*initial*/) {
   calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false});
   if (colourAnswers.empty())
     return std::nullopt;
-  const QColor answer = colourAnswers.front();
-  colourAnswers.pop_front();
-  return answer;
+  return NextAnswer(colourAnswers, QColor());
 }
 
 bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {
