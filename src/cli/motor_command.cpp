@@ -91,6 +91,11 @@ FloatJson MotorJson(const RocketDB& db) {
   j["Thrust"] = db.Thrust;
   j["DragCoefficient"] = db.DragCoefficient;
   j["MachNumber"] = db.MachNumber;
+  // The drag chart's average line, as [Mach, CD] pairs.
+  FloatJson average = FloatJson::array();
+  for (const DragPoint& point : DragAveragePoints(db.DragCoefficient, db.MachNumber))
+    average.push_back({point.mach, point.cd});
+  j["DragAverage"] = average;
   return j;
 }
 
@@ -170,7 +175,8 @@ void AddMotorCommand(CLI::App& app, int& exitCode) {
       ->add_option("--isp", options->isp,
                    "Adjust the Isp, seconds, in one-second steps from the computed value")
       ->check(CLI::Range(0.0, 10000.0));
-  motor->add_flag("--json", options->json, "Print the results and the three series as JSON");
+  motor->add_flag("--json", options->json,
+                  "Print the results, the three series and the drag average line as JSON");
   motor->add_option("--thrust-csv", options->thrustCsv, "Write the thrust curve as CSV");
   motor->add_option("--eng", options->engine, "Write the engine file of the older simulators");
   motor->add_option("--eng-rasp", options->raspEngine,

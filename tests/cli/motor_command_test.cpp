@@ -51,6 +51,11 @@ TEST(KavroMotor, WritesTheSameFilesAsTheAnalysisWithRocketDataFromOptions) {
   EXPECT_EQ(j["TotalImpulse"].get<float>(), db.TotalImpulse);
   EXPECT_EQ(j["Thrust"].size(), db.Thrust.size());
   EXPECT_EQ(j["MachNumber"].size(), db.MachNumber.size());
+  const std::vector<DragPoint> average = DragAveragePoints(db.DragCoefficient, db.MachNumber);
+  ASSERT_EQ(j["DragAverage"].size(), average.size());
+  ASSERT_FALSE(average.empty());
+  EXPECT_EQ(j["DragAverage"][0][0].get<float>(), static_cast<float>(average[0].mach));
+  EXPECT_EQ(j["DragAverage"][0][1].get<float>(), static_cast<float>(average[0].cd));
 
   std::string expected;
   ASSERT_TRUE(FormatThrustCsv(db, expected).ok());
