@@ -305,6 +305,9 @@ void TForm1::Print1Click() {
     painter.scale(scale, scale);
     area->render(&painter);
     painter.end();
+  } else {
+    dialogs_.Tell(QLatin1String(kPrintFailedText), QLatin1String(kPrintFailedCaption),
+                  MessageIcon::Exclamation);
   }
   ToolBar1->show();
   statusBar()->show();

@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "app/app_settings.h"
+#include "app/app_texts.h"
 #include "app/user_dialogs.h"
 #include "core/calibration_adjust.h"
 #include "core/rocket_db.h"
@@ -141,13 +142,20 @@ void TChartForm::Print(int resolution) {
   const QRect target = PrintRect(page.size(), Chart1->size());
   Chart1->SetPrintResolution(resolution);
   QPainter painter;
-  if (!target.isEmpty() && painter.begin(&printer_)) {
-    Chart1->RenderTo(painter, target);
-    painter.end();
+  bool started = true;
+  if (!target.isEmpty()) {
+    started = painter.begin(&printer_);
+    if (started) {
+      Chart1->RenderTo(painter, target);
+      painter.end();
+    }
   }
   hide();
   show();
   QApplication::restoreOverrideCursor();
+  if (!started)
+    dialogs_.Tell(QLatin1String(kPrintFailedText), QLatin1String(kPrintFailedCaption),
+                  MessageIcon::Exclamation);
 }
 
 void TChartForm::LoRes1Click() {

@@ -470,6 +470,14 @@ private slots:
     QVERIFY(QFile::exists(pdf));
     QVERIFY(ReadText(pdf.toStdString()).starts_with("%PDF"));
     QVERIFY(window.ToolBar1->isVisible());
+
+    // A printer that cannot be started says so.
+    window.Printer().setOutputFileName(QString::fromStdString(dir_->file("missing/summary.pdf")));
+    run.dialogs.calls.clear();
+    window.Print1Click();
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{"Print: Nothing was printed: the printer could not be started."});
+    QVERIFY(window.ToolBar1->isVisible());
   }
 
   void TessikImportAsksForItsCalibrationOnce() {

@@ -346,6 +346,14 @@ private slots:
     graph_->LoRes1Click();
     QCOMPARE(chart().PrintResolution(), 0);
     QVERIFY(graph_->isVisible());
+
+    // A printer that cannot be started says so.
+    printer.setOutputFileName(QString::fromStdString(dir_->file("missing/chart.pdf")));
+    run_->dialogs.calls.clear();
+    graph_->LoRes1Click();
+    QCOMPARE(run_->dialogs.MessageLines(),
+             QStringList{"Print: Nothing was printed: the printer could not be started."});
+    QVERIFY(graph_->isVisible());
   }
 
   void SavesABitmapOfTheChartsSize() {
