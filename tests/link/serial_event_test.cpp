@@ -80,6 +80,23 @@ TEST(SerialEvent, ThreeThousandBytesQueue2047AndLeaveInWritesOfAtMost1023) {
   EXPECT_EQ(port.queuedBytes(), 0);
 }
 
+TEST(SerialEvent, ThreeThousandBytesOnAnOpenIdlePortQueue2047) {
+  PtyPair pty;
+  Tserial_event port;
+  Collector sent;
+  port.setOnDataSent([&] { sent.Count(); });
+  ASSERT_EQ(port.connect(pty.slavePath()), 0);
+  std::vector<uint8_t> bytes(3000);
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(i * 13);
+  // The port thread may start writing at once, but the call queues only what
+  // fitted when it began.
+  EXPECT_EQ(port.sendData(bytes.data(), 3000), 2047);
+  EXPECT_EQ(pty.ReadExactly(2047), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2047));
+  EXPECT_TRUE(WaitFor([&] { return sent.Counted() == 3; })); // 1023 + 1023 + 1
+  EXPECT_EQ(port.queuedBytes(), 0);
+}
+
 TEST(SerialEvent, ReceivedBytesArriveOneByOneInOrder) {
   PtyPair pty;
   Tserial_event port;
