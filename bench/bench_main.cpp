@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bench_flight.h"
+#include "bench_table.h"
 
 namespace {
 
@@ -41,12 +42,6 @@ public:
   }
 };
 
-void PrintRow(const std::string& name, const Target& target, double figure) {
-  std::printf("%-22s %-16s %10.3f %-3s %8.3f %-3s %6.2f%s\n", name.c_str(), target.figure, figure,
-              target.unit, target.limit, target.unit, figure / target.limit,
-              figure > target.limit ? "  OVER" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,12 +53,12 @@ int main(int argc, char** argv) {
   double infoMs = kavro::bench::MedianProcessMilliseconds(
       {KAVRO_CLI_PATH, "info", "--json", kavro::bench::FullFlight().path}, 30);
 
-  std::printf("\n%-22s %-16s %14s %12s %6s\n", "benchmark", "figure", "measured", "target",
-              "ratio");
+  PrintBenchmarkHeader();
   for (const auto& [name, target] : kTargets)
     if (reporter.figures.count(name))
-      PrintRow(name, target, reporter.figures[name]);
-  PrintRow("kavro info --json", {"process wall", 20.0, "ms"}, infoMs);
+      PrintBenchmarkRow(name.c_str(), target.figure, reporter.figures[name], target.limit,
+                        target.unit);
+  PrintBenchmarkRow("kavro info --json", "process wall", infoMs, 20.0, "ms");
   benchmark::Shutdown();
   return 0;
 }

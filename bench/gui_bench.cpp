@@ -19,6 +19,7 @@
 #include "app/export_int_form.h"
 #include "app/main_window.h"
 #include "bench_flight.h"
+#include "bench_table.h"
 #include "core/kdf_file.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
@@ -135,12 +136,6 @@ void SaveShots(const QString& flight, const QString& folder) {
   std::printf("pictures in %s\n", qPrintable(folder));
 }
 
-void PrintRow(const char* name, const char* figure, double measured, double target,
-              const char* unit) {
-  std::printf("%-22s %-16s %10.3f %-3s %8.3f %-3s %6.2f%s\n", name, figure, measured, unit, target,
-              unit, measured / target, measured > target ? "  OVER" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -167,11 +162,10 @@ int main(int argc, char** argv) {
   }
   const double switchMs = RawGridSwitchMilliseconds(QString::fromStdString(flight));
 
-  std::printf("\n%-22s %-16s %14s %12s %6s\n", "benchmark", "figure", "measured", "target",
-              "ratio");
-  PrintRow("DataAnalyzer start-up", "to first paint", startupMs, 400, "ms");
-  PrintRow("Raw grid switch", "16384 samples", switchMs, 30, "ms");
-  PrintRow("DataAnalyzer memory", "flight + grid", static_cast<double>(kilobytes) / 1024.0, 120,
-           "MB");
+  PrintBenchmarkHeader();
+  PrintBenchmarkRow("DataAnalyzer start-up", "to first paint", startupMs, 400, "ms");
+  PrintBenchmarkRow("Raw grid switch", "16384 samples", switchMs, 30, "ms");
+  PrintBenchmarkRow("DataAnalyzer memory", "flight + grid", static_cast<double>(kilobytes) / 1024.0,
+                    120, "MB");
   return 0;
 }

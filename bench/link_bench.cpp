@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "bench_table.h"
 #include "link/serial_event.h"
 #include "link/vorn2.h"
 #include "sim/altimeter_emulator.h"
@@ -136,34 +137,26 @@ public:
   }
 };
 
-void PrintRow(const char* name, const char* figure, double measured, double target,
-              const char* unit, bool lowerIsBetter) {
-  const double ratio = lowerIsBetter ? measured / target : target / measured;
-  std::printf("%-22s %-22s %10.3f %-4s %9.3f %-4s %6.2f%s\n", name, figure, measured, unit, target,
-              unit, ratio, ratio > 1 ? "  OVER" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-22s %-22s %15s %14s %6s\n", "benchmark", "figure", "measured", "target",
-              "ratio");
+  PrintBenchmarkHeader();
   const double lineSeconds = 65802.0 / sim::AltimeterEmulator::kBytesPerSecond;
   for (const auto& run : reporter.kept) {
     const std::string name = run.benchmark_name();
     if (name.rfind("ReceiveByteThroughput", 0) == 0) {
       double mbPerSecond = run.counters.at("bytes_per_second") / 1e6;
-      PrintRow("ReceiveByte", "throughput", mbPerSecond, 50.0, "MB/s", false);
+      PrintBenchmarkRow("ReceiveByte", "throughput", mbPerSecond, 50.0, "MB/s", false);
     } else if (name.rfind("UnpacedDownload", 0) == 0) {
-      PrintRow("UnpacedDownload", "65,802 bytes end to end", run.GetAdjustedRealTime() / 1000.0,
-               0.5, "s", true);
+      PrintBenchmarkRow("UnpacedDownload", "65,802 bytes end to end",
+                        run.GetAdjustedRealTime() / 1000.0, 0.5, "s", true);
     } else if (name.rfind("PacedDownload", 0) == 0) {
       const double seconds = run.GetAdjustedRealTime() / 1000.0;
       const double offPercent = std::abs(seconds - lineSeconds) / lineSeconds * 100.0;
-      PrintRow("PacedDownload", "off the 17.1 s line time", offPercent, 2.0, "%", true);
+      PrintBenchmarkRow("PacedDownload", "off the 17.1 s line time", offPercent, 2.0, "%", true);
     }
   }
   benchmark::Shutdown();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/main_window.h"
+#include "bench_table.h"
 #include "core/kdf_file.h"
 #include "core/rocket_db.h"
 #include "silent_dialogs.h"
@@ -135,12 +136,6 @@ void SaveShots(const std::string& flight, const QString& folder) {
   std::printf("pictures in %s\n", qPrintable(folder));
 }
 
-void PrintRow(const char* name, const char* figure, double measured, double target,
-              const char* unit) {
-  std::printf("%-22s %-22s %10.3f %-3s %8.3f %-3s %6.2f%s\n", name, figure, measured, unit, target,
-              unit, measured / target, measured > target ? "  OVER" : "");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,15 +209,14 @@ int main(int argc, char** argv) {
   const double replayMs = Ms(wall);
   const double offPercent = std::abs(replayMs - expectedMs) / expectedMs * 100.0;
 
-  std::printf("\n%-22s %-22s %14s %12s %6s\n", "benchmark", "figure", "measured", "target",
-              "ratio");
-  PrintRow("Graph rebuild", "16384, with paint", Median(rebuilds), 40, "ms");
-  PrintRow("Cross-hair move", "median of 200", Median(moves), 3, "ms");
+  PrintBenchmarkHeader();
+  PrintBenchmarkRow("Graph rebuild", "16384, with paint", Median(rebuilds), 40, "ms");
+  PrintBenchmarkRow("Cross-hair move", "median of 200", Median(moves), 3, "ms");
   std::printf("%-22s %-22s %10d     (must be 0)\n", "Cross-hair move", "chart renders",
               moveRenders);
-  PrintRow("Replay tick", "mean, with repaints", tickMs, 1, "ms");
+  PrintBenchmarkRow("Replay tick", "mean, with repaints", tickMs, 1, "ms");
   char figure[64];
   std::snprintf(figure, sizeof figure, "%.1f s at 200/s", expectedMs / 1000.0);
-  PrintRow("Replay pace", figure, offPercent, 2, "%");
+  PrintBenchmarkRow("Replay pace", figure, offPercent, 2, "%");
   return 0;
 }
