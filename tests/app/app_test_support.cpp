@@ -31,6 +31,15 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   return QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000);
 }
 
+bool RunningWindow::StartWithGeneratedFlight(const TempDir& folder, uint64_t seed,
+                                             int sampleCount) {
+  const QString settings = QString::fromStdString(folder.file("DataAnalyzer.INI"));
+  WriteSettingsWithoutPort(settings);
+  const std::string flight = folder.file("flight.kdf");
+  WriteGeneratedFlight(flight, seed, sampleCount);
+  return Start(settings, QString::fromStdString(flight));
+}
+
 bool RunningWindow::Close() {
   return window->close();
 }

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/scripted_dialogs.h"
+#include "support/test_support.h"
 
 namespace kavro::test {
 
@@ -38,6 +39,9 @@ struct RunningWindow {
 
   // Starts with the given settings file and command-line argument.
   bool Start(const QString& settingsPath, const QString& fileArgument = {});
+  // Starts in folder with a settings file that reaches no port and a
+  // generated flight given on the command line.
+  bool StartWithGeneratedFlight(const TempDir& folder, uint64_t seed, int sampleCount);
   // Closes the window as the close box does; returns whether it closed.
   bool Close();
 };

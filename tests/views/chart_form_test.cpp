@@ -39,12 +39,8 @@ class ChartFormTest : public QObject {
 private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
-    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
-    WriteSettingsWithoutPort(settings);
-    const std::string flight = dir_->file("flight.kdf");
-    WriteGeneratedFlight(flight, 7, 4000);
     run_ = std::make_unique<RunningWindow>();
-    QVERIFY(run_->Start(settings, QString::fromStdString(flight)));
+    QVERIFY(run_->StartWithGeneratedFlight(*dir_, 7, 4000));
     QVERIFY(db().DataLoaded);
     graph_ = run_->window->findChild<TChartForm*>();
     QVERIFY(graph_ != nullptr);

@@ -37,12 +37,8 @@ class RealTimeChartFormTest : public QObject {
 private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
-    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
-    WriteSettingsWithoutPort(settings);
-    const std::string flight = dir_->file("flight.kdf");
-    WriteGeneratedFlight(flight, 11, 4000);
     run_ = std::make_unique<RunningWindow>();
-    QVERIFY(run_->Start(settings, QString::fromStdString(flight)));
+    QVERIFY(run_->StartWithGeneratedFlight(*dir_, 11, 4000));
     graph_ = run_->window->findChild<TChartForm*>();
     run_->window->ViewGraphBtnClick();
     replay_ = &graph_->RealTimeForm();
