@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-#include "app/user_dialogs.h"
+#include "ui/user_dialogs.h"
 
 // Answers every question of the program with its default and shows nothing,
 // so a benchmark runs without a person.

@@ -23,8 +23,8 @@
 #include "core/rocket_db.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
-#include "views/chart_form.h"
-#include "views/real_time_chart_form.h"
+#include "views/flight/chart_form.h"
+#include "views/flight/real_time_chart_form.h"
 
 namespace {
 

@@ -11,8 +11,6 @@ namespace kavro {
 
 namespace {
 
-constexpr int kButtonFaceIndex = 15;
-
 constexpr QLatin1String kSection("Settings");
 
 QString MotorColumnKey(int column) {
@@ -30,10 +28,11 @@ SettingsLocation DefaultSettingsLocation() {
   const QString folder = QCoreApplication::applicationDirPath();
   const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
                        QStringLiteral(".INI");
+  const QString beside = QDir(folder).filePath(name);
   if (QFileInfo(folder).isWritable())
-    return {QDir(folder).filePath(name), true};
+    return {beside, true, QString()};
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return {QDir(config).filePath(name), false};
+  return {QDir(config).filePath(name), false, beside};
 }
 
 int32_t ParseSettingsInteger(const QString& text, int32_t fallback) {
@@ -72,8 +71,14 @@ int32_t ParseSettingsInteger(const QString& text, int32_t fallback) {
   return static_cast<int32_t>(value);
 }
 
-AppSettings ReadSettings(const QString& path) {
-  AppSettings settings;
+AppSettings ReadSettings(const SettingsLocation& location) {
+  const AppSettings shared =
+      location.sharedPath.isEmpty() ? AppSettings() : ReadSettings(location.sharedPath);
+  return ReadSettings(location.path, shared);
+}
+
+AppSettings ReadSettings(const QString& path, const AppSettings& base) {
+  AppSettings settings = base;
   const IniFile file = IniFile::Load(path);
   if (const auto port = file.Value(kSection, QStringLiteral("COMPort")))
     settings.ComPort = *port;
@@ -84,8 +89,9 @@ AppSettings ReadSettings(const QString& path) {
       ReadInteger(file, QStringLiteral("ChartBackgroundColor"), settings.ChartBackgroundColor);
   settings.ChartCrossHairColor =
       ReadInteger(file, QStringLiteral("ChartCrossHairColor"), settings.ChartCrossHairColor);
-  settings.OnPadIsZeroG = ReadInteger(file, QStringLiteral("OnPadIsZeroG"), 1) != 0;
-  settings.PeekPoke = ReadInteger(file, QStringLiteral("PeekPoke"), 0) != 0;
+  settings.OnPadIsZeroG =
+      ReadInteger(file, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? 1 : 0) != 0;
+  settings.PeekPoke = ReadInteger(file, QStringLiteral("PeekPoke"), settings.PeekPoke ? 1 : 0) != 0;
   return settings;
 }
 
@@ -100,24 +106,6 @@ QString WriteSettings(const QString& path, const AppSettings& settings) {
                 QString::number(settings.ChartCrossHairColor));
   file.SetValue(kSection, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? "1" : "0");
   return file.Save(path);
-}
-
-QColor ColourFromSetting(int32_t value, const QPalette& palette) {
-  const auto bits = static_cast<uint32_t>(value);
-  if ((bits >> 24) == 0xFF) {
-    if ((bits & 0xFF) == kButtonFaceIndex)
-      return palette.color(QPalette::Button);
-    return palette.color(QPalette::Window);
-  }
-  return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
-                static_cast<int>((bits >> 16) & 0xFF));
-}
-
-int32_t SettingFromColour(const QColor& colour) {
-  const uint32_t bits = static_cast<uint32_t>(colour.red()) |
-                        (static_cast<uint32_t>(colour.green()) << 8) |
-                        (static_cast<uint32_t>(colour.blue()) << 16);
-  return static_cast<int32_t>(bits);
 }
 
 } // namespace kavro

@@ -1,44 +1,24 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include <QColor>
-#include <QPalette>
 #include <QString>
+
+#include "ui/settings.h"
 
 namespace kavro {
 
-// The settings the program keeps between runs, with their defaults.
-struct AppSettings {
-  // The motor database grid of the flight information window has ten columns.
-  static constexpr int kMotorColumnCount = 10;
-  static constexpr int kDefaultMotorColumnWidth = 15;
-  // 0xFF00000F: the system colour with index 15, the button face.
-  static constexpr int32_t kButtonFaceColour = -16777201;
-  static constexpr int32_t kYellow = 0x0000FFFF;
-
-  QString ComPort = QStringLiteral("COM2");
-  std::array<int32_t, kMotorColumnCount> MotorsCol = FilledWidths();
-  int32_t ChartBackgroundColor = kButtonFaceColour;
-  int32_t ChartCrossHairColor = kYellow;
-  bool OnPadIsZeroG = true;
-  bool PeekPoke = false;
-
-private:
-  static constexpr std::array<int32_t, kMotorColumnCount> FilledWidths() {
-    std::array<int32_t, kMotorColumnCount> widths{};
-    widths.fill(kDefaultMotorColumnWidth);
-    return widths;
-  }
-};
-
 // Where the settings file lives: beside the executable, named after it with
 // ".INI", or in the user's configuration folder when the executable's folder
-// cannot be written (an installed program).
+// cannot be written (an installed program). A file beside such a program is
+// still read first, so that what an administrator put there (PeekPoke)
+// holds; the user's own file is read over it.
 struct SettingsLocation {
   QString path;
   bool besideExecutable = true;
+  // The file beside an executable whose folder cannot be written; empty
+  // otherwise.
+  QString sharedPath;
 };
 SettingsLocation DefaultSettingsLocation();
 
@@ -48,17 +28,13 @@ SettingsLocation DefaultSettingsLocation();
 int32_t ParseSettingsInteger(const QString& text, int32_t fallback);
 
 // Reads section "Settings" in the documented key order; a missing or
-// unreadable file or key leaves the default.
-AppSettings ReadSettings(const QString& path);
+// unreadable file or key leaves the value of base.
+AppSettings ReadSettings(const QString& path, const AppSettings& base = {});
+// The shared file first, if any, then the user's file over it.
+AppSettings ReadSettings(const SettingsLocation& location);
 
 // Writes every key but "PeekPoke", which only the user writes, keeping the
 // file's other keys. Returns "" or why the file could not be written.
 QString WriteSettings(const QString& path, const AppSettings& settings);
-
-// A 0x00BBGGRR colour; a top byte of 0xFF names a system colour by index,
-// of which the button face (15) is taken from the palette and any other
-// index gives the window colour.
-QColor ColourFromSetting(int32_t value, const QPalette& palette);
-int32_t SettingFromColour(const QColor& colour);
 
 } // namespace kavro

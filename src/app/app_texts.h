@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "ui/common_texts.h"
+
 namespace kavro {
 
 // Texts the main window shows, as the user sees them.
@@ -26,11 +28,6 @@ inline constexpr const char* kSaveUnnamedText = "Save all changes to unnamed fil
 inline constexpr const char* kSavedNotExactlyText =
     "The flight was saved to %1, but the file cannot hold this exactly:%2";
 inline constexpr const char* kSavedNotExactlyCaption = "Saved";
-// The printer chosen in Print Setup could not be started (a PDF file that
-// cannot be written, a printer gone from the system).
-inline constexpr const char* kPrintFailedText =
-    "Nothing was printed: the printer could not be started.";
-inline constexpr const char* kPrintFailedCaption = "Print";
 inline constexpr const char* kDownloadFailedCaption = "Download Failed";
 // %1: why it ended, as the altimeter engine says it.
 inline constexpr const char* kDownloadFailedText = "The download did not finish: %1.";

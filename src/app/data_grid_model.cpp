@@ -25,11 +25,11 @@ QString Fixed3(const FloatSeries& series, size_t i) {
 
 } // namespace
 
-DataGridModel::DataGridModel(Kind kind, AppContext& context, QObject* parent)
-    : QAbstractTableModel(parent), kind_(kind), context_(context) {}
+DataGridModel::DataGridModel(Kind kind, FlightDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), kind_(kind), document_(document) {}
 
 bool DataGridModel::FillIfStale() {
-  const RocketDB& db = context_.db();
+  const RocketDB& db = document_.record();
   if (db.RawDataStamp == stamp_)
     return false;
   stamp_ = db.RawDataStamp;
@@ -40,6 +40,11 @@ bool DataGridModel::FillIfStale() {
     endResetModel();
   }
   return true;
+}
+
+void DataGridModel::ValuesChanged() {
+  if (rows_ > 0)
+    emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1), {Qt::DisplayRole});
 }
 
 int DataGridModel::rowCount(const QModelIndex& parent) const {
@@ -73,9 +78,9 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 
 QString DataGridModel::CellText(int row, int column) const {
   // Before the first fill the rows below the header are empty.
-  if (stamp_ == 0 || row < 0 || !context_.HasObjects())
+  if (stamp_ == 0 || row < 0)
     return {};
-  const RocketDB& db = context_.db();
+  const RocketDB& db = document_.record();
   const auto i = static_cast<size_t>(row);
   if (column == 0) {
     if (row >= db.SampleCount)

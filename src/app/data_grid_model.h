@@ -4,7 +4,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/app_context.h"
+#include "ui/flight_document.h"
 
 namespace kavro {
 
@@ -20,12 +20,15 @@ public:
   // Rows below the header before the first fill.
   static constexpr int kEmptyRows = 4;
 
-  DataGridModel(Kind kind, AppContext& context, QObject* parent = nullptr);
+  DataGridModel(Kind kind, FlightDocument& document, QObject* parent = nullptr);
 
   // Takes the record's flight when its raw-data stamp differs from the one
   // of the last fill; returns whether it did.
   bool FillIfStale();
   int32_t Stamp() const { return stamp_; }
+  // The values of the held flight changed in place (a calibration nudge):
+  // the rows shown are formatted again.
+  void ValuesChanged();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,7 +41,7 @@ public:
 
 private:
   Kind kind_;
-  AppContext& context_;
+  FlightDocument& document_;
   int32_t stamp_ = 0;
   int rows_ = kEmptyRows;
 };

@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "app/app_texts.h"
-#include "app/user_dialogs.h"
+#include "ui/flight_document.h"
+#include "ui/user_dialogs.h"
 
 namespace kavro {
 
@@ -52,8 +52,8 @@ QButtonGroup* AddRadioItems(QWidget* box, QBoxLayout* layout,
 
 } // namespace
 
-TExportIntForm::TExportIntForm(AppContext& context, UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), context_(context), dialogs_(dialogs) {
+TExportIntForm::TExportIntForm(FlightDocument& document, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), document_(document), dialogs_(dialogs) {
   setObjectName(QStringLiteral("ExportIntForm"));
   setWindowTitle(QStringLiteral("Export Interpreted Data"));
 
@@ -117,6 +117,12 @@ TExportIntForm::TExportIntForm(AppContext& context, UserDialogs& dialogs, QWidge
   layout->addWidget(delimiter);
   layout->addWidget(times);
   layout->addLayout(buttons);
+
+  // An open dialog takes the time span of a flight that arrives meanwhile.
+  connect(&document_, &FlightDocument::flightReplaced, this, [this] {
+    if (isVisible())
+      FormShow();
+  });
 }
 
 void TExportIntForm::showEvent(QShowEvent* event) {
@@ -130,7 +136,7 @@ void TExportIntForm::FormShow() {
   // shows is what Save will use.
   Edit1->setText(QStringLiteral("0"));
   options_.startTime = 0;
-  const RocketDB& db = context_.db();
+  const RocketDB& db = document_.record();
   options_.endTime = static_cast<float>(db.SampleCount) * db.SamplePeriod;
   Edit2->setText(
       QString::fromStdString(fmt::sprintf("%.3f", static_cast<double>(options_.endTime))));
@@ -181,7 +187,7 @@ void TExportIntForm::Button1Click() {
       dialogs_.SaveFile({QLatin1String(kCsvFilter), QStringLiteral(".csv"), QString(), true});
   if (path.isEmpty())
     return;
-  const Status status = WriteInterpretedCsv(context_.db(), options_, path.toStdString());
+  const Status status = WriteInterpretedCsv(document_.record(), options_, path.toStdString());
   if (!status.ok())
     dialogs_.Tell(QString::fromStdString(status.error), QStringLiteral("Export Error"),
                   MessageIcon::Error);

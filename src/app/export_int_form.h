@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kavro {
 
-class AppContext;
+class FlightDocument;
 class UserDialogs;
 
 // The interpreted data export: which columns, in which units, with which
@@ -24,7 +24,7 @@ class TExportIntForm : public QDialog {
   Q_OBJECT
 
 public:
-  TExportIntForm(AppContext& context, UserDialogs& dialogs, QWidget* parent = nullptr);
+  TExportIntForm(FlightDocument& document, UserDialogs& dialogs, QWidget* parent = nullptr);
 
   const InterpretedExportOptions& Options() const { return options_; }
 
@@ -50,7 +50,7 @@ private:
   // text is only the start of a number) when it is not one.
   std::optional<float> ReadTime(const QString& text);
 
-  AppContext& context_;
+  FlightDocument& document_;
   UserDialogs& dialogs_;
   InterpretedExportOptions options_;
 };

@@ -32,6 +32,9 @@ int main(int argc, char* argv[]) {
   KavroApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
   QApplication::setOrganizationName(QStringLiteral("Kavro"));
+  // Desktops group the program's windows under its desktop entry by this
+  // name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("DataAnalyzer"));
   try {
     kavro::StartupOptions options;
     const QStringList arguments = QApplication::arguments();

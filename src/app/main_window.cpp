@@ -20,11 +20,11 @@
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
 #include "app/export_int_form.h"
-#include "app/qt_altimeter_listener.h"
 #include "app/stats_panel.h"
 #include "app/toolbar_icons.h"
-#include "app/user_dialogs.h"
-#include "views/chart_form.h"
+#include "ui/qt_altimeter_listener.h"
+#include "ui/user_dialogs.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro {
 
@@ -70,6 +70,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   BuildMenu();
   BuildToolBar();
   BuildStatusBar();
+  DisableUnbuiltCommands();
 
   connect(listener_.get(), &QtAltimeterListener::statusText, this,
           [this](int index, const QString& text) {
@@ -81,6 +82,12 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
           &TForm1::OnDownloadFinished);
   connect(listener_.get(), &QtAltimeterListener::downloadFailed, this, &TForm1::OnDownloadFailed);
 
+  FlightDocument& flight = context_.document();
+  connect(&flight, &FlightDocument::flightReplaced, this, &TForm1::FlightReplaced);
+  connect(&flight, &FlightDocument::calibrationChanged, this, &TForm1::CalibrationChanged);
+  connect(&flight, &FlightDocument::fileNameChanged, this,
+          [this](const QString& name) { Save1->setEnabled(!name.isEmpty()); });
+
   // The task timer runs for the life of the window; its first tick comes
   // after the start-up steps of the first show.
   TaskTimer = new QTimer(this);
@@ -90,10 +97,8 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
 
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
-  // Found again by type when shown, so the window class needs no member.
-  new TChartForm(
-      context_, dialogs_, *printer_, [this] { UpdateStatsPanel(); }, this);
-  exportForm_ = new TExportIntForm(context_, dialogs_, this);
+  graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -105,8 +110,9 @@ TForm1::~TForm1() = default;
 void TForm1::BuildPanes() {
   panes_ = new QStackedWidget(this);
   statsPanel_ = new StatsPanel(panes_);
-  rawModel_ = new DataGridModel(DataGridModel::Kind::Raw, context_, this);
-  interpretedModel_ = new DataGridModel(DataGridModel::Kind::Interpreted, context_, this);
+  rawModel_ = new DataGridModel(DataGridModel::Kind::Raw, context_.document(), this);
+  interpretedModel_ =
+      new DataGridModel(DataGridModel::Kind::Interpreted, context_.document(), this);
   RawDataGrid = MakeGrid(rawModel_, panes_);
   RawDataGrid->setObjectName(QStringLiteral("RawDataGrid"));
   InterpretedDataGrid = MakeGrid(interpretedModel_, panes_);
@@ -221,6 +227,14 @@ void TForm1::BuildToolBar() {
   }
 }
 
+void TForm1::DisableUnbuiltCommands() {
+  for (QAction* item : {FlightInformation1, Com1, ProfileEditor1, MenuAltimeterDiags,
+                        MotorAnalysis1, CDCalculator1})
+    item->setEnabled(false);
+  for (const char* name : {"FlightProfileBtn", "MotorAnalysisBtn", "CDSpeedButton1"})
+    ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
+}
+
 void TForm1::BuildStatusBar() {
   for (int panel = 0; panel < 2; ++panel) {
     statusPanels_[panel] = new QLabel(this);
@@ -245,6 +259,10 @@ void TForm1::SetStatusPanel(int panel, const QString& text) {
     label->setMinimumWidth(std::max(kPortPanelWidth, label->fontMetrics().horizontalAdvance(text) +
                                                          label->contentsMargins().left() +
                                                          label->contentsMargins().right() + 4));
+}
+
+bool TForm1::SaveEnabled() const {
+  return !CurrentFileName().isEmpty();
 }
 
 QWidget* TForm1::VisiblePane() const {
@@ -274,8 +292,23 @@ void TForm1::UpdateStatsPanel() {
   statsPanel_->UpdateStatsPanel(context_.db());
 }
 
+void TForm1::FlightReplaced() {
+  UpdateStatsPanel();
+  // A grid on screen takes the new flight's rows now; a hidden one when it
+  // is selected.
+  if (VisiblePane() == RawDataGrid)
+    rawModel_->FillIfStale();
+  else if (VisiblePane() == InterpretedDataGrid)
+    interpretedModel_->FillIfStale();
+}
+
+void TForm1::CalibrationChanged() {
+  UpdateStatsPanel();
+  interpretedModel_->ValuesChanged();
+}
+
 bool TForm1::RequireFlight() {
-  if (context_.HasObjects() && context_.db().DataLoaded)
+  if (context_.db().DataLoaded)
     return true;
   dialogs_.Tell(QLatin1String(kNoDataText), QLatin1String(kNoDataCaption));
   return false;
@@ -316,11 +349,10 @@ void TForm1::Print1Click() {
 void TForm1::ViewGraphBtnClick() {
   if (!RequireFlight())
     return;
-  auto* graph = findChild<TChartForm*>();
-  if (!graph->isVisible())
-    graph->show();
-  graph->raise();
-  graph->activateWindow();
+  if (!graph_->isVisible())
+    graph_->show();
+  graph_->raise();
+  graph_->activateWindow();
 }
 
 void TForm1::ExportInterpretedDataClick() {
@@ -331,6 +363,8 @@ void TForm1::ExportInterpretedDataClick() {
   exportForm_->activateWindow();
 }
 
+// The windows behind these commands are not built yet; their items and
+// buttons stay disabled until they are.
 void TForm1::FlightInformation1Click() {}
 void TForm1::Com1Click() {}
 void TForm1::ProfileEditor1Click() {}
@@ -355,25 +389,22 @@ void TForm1::TaskTimerTimer() {
 }
 
 void TForm1::OnDownloadStarted() {
-  nameBeforeDownload_ = saveEnabled_ ? currentFileName_ : QString();
-  currentFileName_.clear();
-  saveEnabled_ = false;
-  Save1->setEnabled(false);
+  nameBeforeDownload_ = context_.document().FileName();
+  context_.document().SetFileName(QString());
 }
 
 void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
-  if (!context_.HasObjects() || !flight)
+  if (!flight)
     return;
-  ApplyDownload(*flight, context_.db());
   nameBeforeDownload_.clear();
-  UpdateStatsPanel();
+  context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
+                              FlightOrigin::Download, QString());
 }
 
 void TForm1::OnDownloadFailed(const QString& why) {
   // The flight held before the download is still there, so its file name
   // and the Save item come back with it.
-  if (!nameBeforeDownload_.isEmpty())
-    SetFileName(nameBeforeDownload_);
+  context_.document().SetFileName(nameBeforeDownload_);
   nameBeforeDownload_.clear();
   dialogs_.Tell(QLatin1String(kDownloadFailedText).arg(why), QLatin1String(kDownloadFailedCaption),
                 MessageIcon::Exclamation);

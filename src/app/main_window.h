@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "app/app_settings.h"
+#include "core/flight_loader.h"
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
 #include "link/downloaded_flight.h"
@@ -28,6 +29,7 @@ class DataGridModel;
 class QtAltimeterListener;
 class StatsPanel;
 class TAboutBox;
+class TChartForm;
 class TExportIntForm;
 class UserDialogs;
 
@@ -48,9 +50,11 @@ public:
   ~TForm1() override;
 
   AppContext& context() { return context_; }
-  const QString& CurrentFileName() const { return currentFileName_; }
-  // The Save item is never shown, so its state is kept here.
-  bool SaveEnabled() const { return saveEnabled_; }
+  FlightDocument& document() { return context_.document(); }
+  const QString& CurrentFileName() const { return context_.document().FileName(); }
+  // The Save item is never shown; its enabled state says whether the flight
+  // has a file to be saved to.
+  bool SaveEnabled() const;
   QString StatusPanelText(int panel) const;
   StatsPanel& Stats() { return *statsPanel_; }
   DataGridModel& RawGridModel() { return *rawModel_; }
@@ -59,6 +63,7 @@ public:
   QTableView* RawDataGrid = nullptr;
   QTableView* InterpretedDataGrid = nullptr;
   TExportIntForm& ExportForm() { return *exportForm_; }
+  TChartForm& Graph() { return *graph_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
   QPrinter& Printer() { return *printer_; }
   // Whether the last close wrote the settings file.
@@ -129,6 +134,9 @@ private:
   void BuildToolBar();
   void BuildStatusBar();
   void BuildPanes();
+  // Commands whose windows are not built yet do nothing, so they are
+  // offered disabled.
+  void DisableUnbuiltCommands();
   void FormShow();
   bool FormClose();
   void ApplySettings();
@@ -136,15 +144,15 @@ private:
   void SetStatusPanel(int panel, const QString& text);
   // Open from step 3 on: load, refuse, caption, interpret, summary.
   void OpenFlightFile(const QString& path);
+  // What a flight arriving in the document changes in this window.
+  void FlightReplaced();
+  void CalibrationChanged();
   // Saves to path, telling the user when it fails.
   bool SaveFlightTo(const QString& path);
-  void SetFileName(const QString& path);
   bool RequireFlight();
   void ShowPane(QWidget* pane, QAction* item);
   void ShowImportedTitle(const QString& path);
-  void HideFlightGraph();
-  using LegacyImporter = ImportResult (*)(std::span<const uint8_t>, RocketDB&);
-  void ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer);
+  void ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
   void OnDownloadFailed(const QString& why);
@@ -154,12 +162,10 @@ private:
   AppContext context_;
   std::unique_ptr<QtAltimeterListener> listener_;
   std::unique_ptr<QPrinter> printer_;
-  QString currentFileName_;
   // The file name a download cleared, given back when the download fails
   // and the held flight stays.
   QString nameBeforeDownload_;
   QString settingsProblem_;
-  bool saveEnabled_ = false;
   bool firstShow_ = true;
   bool shown_ = false;
   bool closed_ = false;
@@ -174,6 +180,7 @@ private:
 
   // The other windows, created once at start-up and then only shown.
   TAboutBox* aboutBox_ = nullptr;
+  TChartForm* graph_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
 };
 

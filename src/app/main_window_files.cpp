@@ -6,10 +6,12 @@
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
 #include "app/main_window.h"
-#include "app/qt_altimeter_listener.h"
-#include "app/user_dialogs.h"
 #include "core/csv_export.h"
+#include "core/file_io.h"
+#include "core/flight_loader.h"
 #include "core/kdf_file.h"
+#include "ui/qt_altimeter_listener.h"
+#include "ui/user_dialogs.h"
 
 namespace kavro {
 
@@ -43,9 +45,10 @@ void TForm1::FormShow() {
 
 void TForm1::ApplySettings() {
   AppSettings& settings = context_.settings();
-  settings = ReadSettings(options_.settings.path);
+  settings = ReadSettings(options_.settings);
   // The motor grid, the charts and the diagnostics window take their
-  // values from the context when they are built.
+  // values from the context when they are built; the on-pad reading is
+  // carried from flight to flight by the record.
   context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
 }
 
@@ -75,35 +78,19 @@ void TForm1::Open1Click() {
 }
 
 void TForm1::OpenFlightFile(const QString& path) {
-  // The file is tried on a scratch record first, so that a file that is
-  // refused leaves the flight held before, and everything showing it, as
-  // it was.
-  {
-    RocketDB scratch;
-    if (!LoadKdfFile(path.toStdString(), scratch).accepted) {
-      dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
-                    MessageIcon::Exclamation);
-      return;
-    }
-  }
-  RocketDB& db = context_.db();
-  if (!db.LoadFile(path.toStdString())) {
+  // The file is read once into a new record, so a file that is refused
+  // leaves the flight held before, and everything showing it, as it was.
+  std::vector<uint8_t> bytes;
+  FlightLoad load;
+  if (ReadWholeFile(path.toStdString(), bytes).ok())
+    load = LoadFlight(bytes, FlightFormat::Kdf, {nullptr, &context_.db()});
+  if (!load.ok()) {
     dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
                   MessageIcon::Exclamation);
     return;
   }
-  if (!db.DataLoaded)
-    return;
   setWindowTitle(CaptionForFile(path));
-  db.Interpret();
-  UpdateStatsPanel();
-  SetFileName(path);
-}
-
-void TForm1::SetFileName(const QString& path) {
-  currentFileName_ = path;
-  saveEnabled_ = true;
-  Save1->setEnabled(true);
+  context_.document().Replace(std::move(load.record), FlightOrigin::File, path);
 }
 
 bool TForm1::SaveFlightTo(const QString& path) {
@@ -130,7 +117,7 @@ bool TForm1::SaveFlightTo(const QString& path) {
 void TForm1::Save1Click() {
   if (!RequireFlight())
     return;
-  SaveFlightTo(currentFileName_);
+  SaveFlightTo(CurrentFileName());
 }
 
 bool TForm1::SaveAs1Click() {
@@ -142,7 +129,7 @@ bool TForm1::SaveAs1Click() {
   if (!SaveFlightTo(path))
     return false;
   setWindowTitle(CaptionForFile(path));
-  SetFileName(path);
+  context_.document().SetFileName(path);
   return true;
 }
 
@@ -182,12 +169,12 @@ bool TForm1::FormClose() {
 
   RocketDB& db = context_.db();
   if (db.DataLoaded) {
+    const QString& name = CurrentFileName();
     const MessageButton answer =
-        dialogs_.Message({SaveChangesText(currentFileName_), QLatin1String(kSaveChangesCaption),
+        dialogs_.Message({SaveChangesText(name), QLatin1String(kSaveChangesCaption),
                           MessageIcon::Question, kButtonYes | kButtonNo, kButtonYes});
     if (answer == kButtonYes) {
-      const bool saved =
-          currentFileName_.isEmpty() ? SaveAs1Click() : SaveFlightTo(currentFileName_);
+      const bool saved = name.isEmpty() ? SaveAs1Click() : SaveFlightTo(name);
       // A flight the user meant to keep is not thrown away: the program
       // stays open, connected as before.
       if (!saved) {

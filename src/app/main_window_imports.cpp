@@ -1,14 +1,15 @@
 // The Import menu: older flight files and the Tessik altimeter's files.
+#include <string_view>
 #include <vector>
 
 #include "app/app_texts.h"
 #include "app/main_window.h"
-#include "app/user_dialogs.h"
 #include "core/file_io.h"
+#include "core/flight_loader.h"
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
 #include "core/tessik_import.h"
-#include "views/chart_form.h"
+#include "ui/user_dialogs.h"
 
 namespace kavro {
 
@@ -31,89 +32,80 @@ bool ReadFile(const QString& path, std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-// These imports take the graph down first: it would otherwise keep showing
-// curves of the flight being replaced.
-void TForm1::HideFlightGraph() {
-  findChild<TChartForm*>()->hide();
-}
-
 void TForm1::ShowImportedTitle(const QString& path) {
   setWindowTitle(CaptionForFile(path));
 }
 
-// The older formats show no message when they load. A file they refuse is
-// tried on a scratch record first, so the held flight survives it, and the
-// reason is shown: a silent refusal leaves the user guessing.
-void TForm1::ImportLegacyFlight(const ImportDialog& dialog, LegacyImporter importer) {
+// The older formats show no message when they load. A file they refuse
+// leaves the held flight as it was, and the reason is shown: a silent
+// refusal leaves the user guessing.
+void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format) {
   const QString path = dialogs_.OpenFile(ImportRequest(dialog));
   if (path.isEmpty())
     return;
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes))
     return;
-  RocketDB scratch;
-  const ImportResult tried = importer(bytes, scratch);
-  if (!tried.ok()) {
-    dialogs_.Tell(path + QStringLiteral(": ") + QString::fromStdString(tried.error),
+  FlightLoad load = LoadFlight(bytes, format, {nullptr, &context_.db()});
+  if (!load.ok()) {
+    dialogs_.Tell(path + QStringLiteral(": ") + QString::fromStdString(load.error),
                   QStringLiteral("Import Error"), MessageIcon::Exclamation);
     return;
   }
-  RocketDB& db = context_.db();
-  importer(bytes, db);
   ShowImportedTitle(path);
-  db.Interpret();
-  UpdateStatsPanel();
+  // An import keeps the file name Save writes to.
+  FlightDocument& document = context_.document();
+  document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
 }
 
 void TForm1::OldStyleDataFile1Click() {
-  ImportLegacyFlight(kOldCsvDialog, ImportOldCsv);
+  ImportLegacyFlight(kOldCsvDialog, FlightFormat::OldCsv);
 }
 
 void TForm1::DataOnly1Click() {
-  HideFlightGraph();
-  ImportLegacyFlight(kPre098Dialog, ImportPre098);
+  ImportLegacyFlight(kPre098Dialog, FlightFormat::Pre098);
 }
 
 void TForm1::TessikcalFile1Click() {
   const QString path = dialogs_.OpenFile(ImportRequest(kTessikCalDialog));
   if (path.isEmpty())
     return;
-  TessikCalTable& table = context_.tessikCal();
-  const Status status = ImportTessikCalFile(path.toStdString(), table, context_.db());
-  if (!status.ok()) {
-    Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
-    return;
-  }
-  Show(dialogs_, TessikCalLoadedMessage(table.Value(kTessikGainPerG)));
-}
-
-void TForm1::TessikDataFile1Click() {
-  HideFlightGraph();
-  const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
-  if (path.isEmpty())
-    return;
-  // As with the older formats, the held flight stays until the file is known
-  // to be a Tessik image: the core tries it on a scratch record first, and
-  // refuses any size but the image's, longer files too.
+  // A calibration file that cannot be read changes nothing: the held
+  // flight stays.
   std::vector<uint8_t> bytes;
   if (!ReadFile(path, bytes)) {
     Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
     return;
   }
-  RocketDB scratch;
-  if (!LoadTessikImage(bytes, scratch).ok()) {
+  TessikCalTable& table = context_.tessikCal();
+  ImportTessikCal(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  table, context_.db());
+  Show(dialogs_, TessikCalLoadedMessage(table.Value(kTessikGainPerG)));
+}
+
+void TForm1::TessikDataFile1Click() {
+  const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
+  if (path.isEmpty())
+    return;
+  // The held flight stays until the file is known to be a Tessik image.
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, bytes)) {
+    Show(dialogs_, CannotOpenFileMessage(path.toStdString()));
+    return;
+  }
+  if (bytes.size() < kTessikFileSize) {
     Show(dialogs_, TessikFileSizeMessage(static_cast<long long>(bytes.size())));
     return;
   }
-  RocketDB& db = context_.db();
-  LoadTessikImage(bytes, db);
   ShowImportedTitle(path);
-  if (NeedsTessikCalibration(db)) {
+  if (NeedsTessikCalibration(context_.db())) {
     Show(dialogs_, TessikNeedsCalMessage());
     TessikcalFile1Click();
   }
-  CompleteTessikImport(db, context_.tessikCal());
-  UpdateStatsPanel();
+  FlightLoad load =
+      LoadFlight(bytes, FlightFormat::Tessik, {&context_.tessikCal(), &context_.db()});
+  FlightDocument& document = context_.document();
+  document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
 }
 
 } // namespace kavro

@@ -22,4 +22,16 @@ void ApplyDownload(const DownloadedFlight& flight, RocketDB& db) {
   db.DataLoaded = 1;
 }
 
+std::unique_ptr<RocketDB> BuildDownloadedRecord(const DownloadedFlight& flight,
+                                                const RocketDB* held) {
+  auto record = std::make_unique<RocketDB>();
+  if (held) {
+    record->OnPadIsZeroG = held->OnPadIsZeroG;
+    record->ZeroGCounts = held->ZeroGCounts;
+    record->TessikCalLoaded = held->TessikCalLoaded;
+  }
+  ApplyDownload(flight, *record);
+  return record;
+}
+
 } // namespace kavro

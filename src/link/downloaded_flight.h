@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/rocket_db.h"
@@ -34,5 +35,7 @@ inline int32_t RecordBaroHi(const uint8_t* r) {
 // Resets the record and fills it in the documented order (identity,
 // configuration bytes, samples), interprets it and marks it loaded.
 void ApplyDownload(const DownloadedFlight& flight, RocketDB& db);
+std::unique_ptr<RocketDB> BuildDownloadedRecord(const DownloadedFlight& flight,
+                                                const RocketDB* held);
 
 } // namespace kavro

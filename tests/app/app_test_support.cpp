@@ -25,7 +25,8 @@ void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCoun
 }
 
 bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgument) {
-  window = std::make_unique<TForm1>(StartupOptions{fileArgument, {settingsPath, true}}, dialogs);
+  window = std::make_unique<TForm1>(StartupOptions{fileArgument, {settingsPath, true, QString()}},
+                                    dialogs);
   window->show();
   // The start-up steps run as one piece once the window is on screen.
   return QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000);

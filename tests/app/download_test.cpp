@@ -8,6 +8,7 @@
 #include "sim/altimeter_emulator.h"
 #include "sim/flight_generator.h"
 #include "support/test_support.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro::test {
 
@@ -47,13 +48,20 @@ private slots:
     run_->dialogs.fileAnswers = {held};
     run_->window->Open1Click();
     QVERIFY(run_->window->SaveEnabled());
+    // A graph on screen shows the downloaded flight once it has arrived.
+    run_->window->ViewGraphBtnClick();
+    QCOMPARE(run_->window->Graph().Chart1->PointCount(kSeries1),
+             static_cast<int>(run_->window->context().db().BaroAltitude.size()));
 
     run_->window->DownloadFlightData1Click();
-    RocketDB& db = run_->window->context().db();
-    QVERIFY(QTest::qWaitFor([&] { return db.BaroHi == served.BaroHi; }, kLinkWait));
-    QCOMPARE(db.ReceivedAccHi(), served.ReceivedAccHi());
-    QCOMPARE(db.State, served.State);
-    QVERIFY(!db.Acceleration.empty());
+    // The document swaps in a new record when the download is complete.
+    const auto db = [this]() -> const RocketDB& { return run_->window->context().db(); };
+    QVERIFY(QTest::qWaitFor([&] { return db().BaroHi == served.BaroHi; }, kLinkWait));
+    QCOMPARE(db().ReceivedAccHi(), served.ReceivedAccHi());
+    QCOMPARE(db().State, served.State);
+    QVERIFY(!db().Acceleration.empty());
+    QCOMPARE(run_->window->Graph().Chart1->PointCount(kSeries1),
+             static_cast<int>(db().BaroAltitude.size()));
     QVERIFY(!run_->window->SaveEnabled());
     QVERIFY(run_->window->CurrentFileName().isEmpty());
     QCOMPARE(run_->dialogs.Messages().size(), size_t{0});

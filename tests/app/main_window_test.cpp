@@ -28,6 +28,8 @@ const QString kBadFormat =
     QStringLiteral("Bad File Format: This file is not in the proper format.\nPerhaps you meant to "
                    "Flight->Import->pre 0.98 Data File??");
 const QString kNoData = QStringLiteral("No Data Loaded: There is no data file loaded");
+// The version byte follows the length word and the "Kavro.kdf" magic.
+constexpr size_t kKdfVersionOffset = 13;
 
 } // namespace
 
@@ -162,13 +164,20 @@ private slots:
     QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
     const float apogee = window.context().db().MaxBaroAltitude;
 
+    // A flight file of a version this program does not know is refused like
+    // any other: the held flight stays.
+    std::vector<uint8_t> unknownVersion = ReadBytes(good);
+    unknownVersion.at(kKdfVersionOffset) = 7;
+    const std::string future = dir_->file("future.kdf");
+    WriteBytes(future, unknownVersion);
+
     const QString before = window.Stats().LabelText(kMaxVelocityValue);
     run.dialogs.calls.clear();
-    for (const std::string& refused : {bad, dir_->file("missing.kdf")}) {
+    for (const std::string& refused : {bad, dir_->file("missing.kdf"), future}) {
       run.dialogs.fileAnswers = {QString::fromStdString(refused)};
       window.Open1Click();
     }
-    QCOMPARE(run.dialogs.MessageLines(), QStringList({kBadFormat, kBadFormat}));
+    QCOMPARE(run.dialogs.MessageLines(), QStringList({kBadFormat, kBadFormat, kBadFormat}));
     QCOMPARE(run.dialogs.Messages()[0].icon, MessageIcon::Exclamation);
     QCOMPARE(window.windowTitle(),
              QStringLiteral("Kavro Aerospace VORN Data Analyzer - good flight.kdf"));
@@ -410,6 +419,9 @@ private slots:
     WriteGeneratedFlight(first, 7, 3000);
     const std::string second = dir_->file("second.kdf");
     WriteGeneratedFlight(second, 8, 2000);
+    // A hidden grid is filled when it is selected (one on screen follows a
+    // new flight at once).
+    window.ViewSummaryBtnClick();
     run.dialogs.fileAnswers = {QString::fromStdString(first)};
     window.Open1Click();
     // Open does not switch panes; selecting the grid fills it.
@@ -442,10 +454,12 @@ private slots:
     QVERIFY(window.FlightDataSummary1->isChecked());
     run.dialogs.fileAnswers = {QString::fromStdString(second)};
     window.Open1Click();
-    QVERIFY(db.RawDataStamp != stamp);
+    // The new flight is a new record.
+    const RocketDB& secondDb = window.context().db();
+    QVERIFY(secondDb.RawDataStamp != stamp);
     window.RawData1Click();
-    QVERIFY(db.SampleCount < 2001);
-    QCOMPARE(raw.rowCount(), db.SampleCount);
+    QVERIFY(secondDb.SampleCount < 2001);
+    QCOMPARE(raw.rowCount(), secondDb.SampleCount);
   }
 
   void PrintDrawsTheSummaryOnlyWhenItShows() {
@@ -513,27 +527,32 @@ private slots:
     QCOMPARE(run.dialogs.Messages().size(), size_t{0});
     const float apogee = window.context().db().MaxBaroAltitude;
 
-    // A file one byte short or one byte long is refused by its size, and the
-    // held flight stays.
+    // A file one byte short is refused by its size, and the held flight
+    // stays.
+    const std::string shortFile = dir_->file("short.dat");
+    WriteBytes(shortFile, std::vector<uint8_t>(files.dat.begin(), files.dat.end() - 1));
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(shortFile)};
+    window.TessikDataFile1Click();
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Error.: I do not unnderstand a data file with 8195 "
+                                        "bytes!\nI was expecting 8196 bytes.\n")});
+    QVERIFY(window.context().db().DataLoaded);
+    QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
+    QCOMPARE(window.windowTitle(),
+             QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
+
+    // A longer one is read to its first 8196 bytes: the same flight.
     std::vector<uint8_t> longer = files.dat;
-    longer.push_back(0);
-    const std::vector<std::pair<std::vector<uint8_t>, QString>> refusals{
-        {std::vector<uint8_t>(files.dat.begin(), files.dat.end() - 1), QStringLiteral("8195")},
-        {longer, QStringLiteral("8197")}};
-    for (const auto& [bytes, count] : refusals) {
-      const std::string odd = dir_->file("odd.dat");
-      WriteBytes(odd, bytes);
-      run.dialogs.calls.clear();
-      run.dialogs.fileAnswers = {QString::fromStdString(odd)};
-      window.TessikDataFile1Click();
-      QCOMPARE(run.dialogs.MessageLines(),
-               QStringList{QStringLiteral("Error.: I do not unnderstand a data file with ") +
-                           count + QStringLiteral(" bytes!\nI was expecting 8196 bytes.\n")});
-      QVERIFY(window.context().db().DataLoaded);
-      QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
-      QCOMPARE(window.windowTitle(),
-               QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
-    }
+    longer.insert(longer.end(), 100, 0xAA);
+    const std::string longFile = dir_->file("long.dat");
+    WriteBytes(longFile, longer);
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(longFile)};
+    window.TessikDataFile1Click();
+    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+    QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer - long.dat"));
 
     // Saved, the flight's file cannot hold the Tessik's own reading of it:
     // the save says so, and the reopened flight says what it lacks.

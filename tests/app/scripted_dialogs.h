@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 
-#include "app/user_dialogs.h"
+#include "ui/user_dialogs.h"
 
 namespace kavro::test {
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTest>
 
 #include "app/app_settings.h"
@@ -106,6 +107,30 @@ private slots:
     expected += QStringLiteral("ChartBackgroundColor=-16777201\r\nChartCrossHairColor=65535\r\n"
                                "OnPadIsZeroG=0\r\n\r\n[Last]\r\nB=2\r\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
+  }
+
+  void AFileBesideAReadOnlyProgramIsReadUnderTheUsersOwn() {
+    TempDir dir;
+    const QString shared = QString::fromStdString(dir.file("program/DataAnalyzer.INI"));
+    const QString own = QString::fromStdString(dir.file("config/DataAnalyzer.INI"));
+    QVERIFY(QDir().mkpath(QString::fromStdString(dir.file("program"))));
+    WriteText(shared.toStdString(), "[Settings]\nPeekPoke=1\nCOMPort=/dev/ttyS3\nMotorsCol2=40\n");
+    const SettingsLocation installed{own, false, shared};
+    // No file of the user's yet: the administrator's values hold.
+    AppSettings settings = ReadSettings(installed);
+    QVERIFY(settings.PeekPoke);
+    QCOMPARE(settings.ComPort, QStringLiteral("/dev/ttyS3"));
+    QCOMPARE(settings.MotorsCol[2], 40);
+    // Written back, the values go to the user's file only; read again, the
+    // user's keys win and PeekPoke, which only a person writes, still holds.
+    settings.ComPort = QStringLiteral("/dev/ttyUSB0");
+    const std::string before = ReadText(shared.toStdString());
+    QVERIFY(QDir().mkpath(QString::fromStdString(dir.file("config"))));
+    QCOMPARE(WriteSettings(own, settings), QString());
+    QCOMPARE(ReadText(shared.toStdString()), before);
+    settings = ReadSettings(installed);
+    QVERIFY(settings.PeekPoke);
+    QCOMPARE(settings.ComPort, QStringLiteral("/dev/ttyUSB0"));
   }
 
   void GarbageValuesGiveDefaults() {

@@ -294,7 +294,8 @@ private slots:
     QCOMPARE(chart().RenderCount(), renders);
 
     chart().EndUpdate();
-    QTRY_VERIFY(chart().RenderCount() > renders);
+    chart().viewport()->repaint();
+    QVERIFY(chart().RenderCount() > renders);
     QCOMPARE(chart().PointCount(red), 1100);
     QVERIFY(chart().AxisRange(ChartAxis::Bottom).second >= 109);
     QVERIFY(Drawn(red)->count() > 0);

@@ -1,4 +1,4 @@
-#include "views/chart_form.h"
+#include "views/flight/chart_form.h"
 
 #include <vector>
 
@@ -14,11 +14,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
-#include "app/app_settings.h"
 #include "core/rocket_db.h"
-#include "views/flight_series.h"
-#include "views/real_time_chart_form.h"
+#include "ui/flight_document.h"
+#include "ui/settings.h"
+#include "views/flight/flight_series.h"
+#include "views/flight/real_time_chart_form.h"
 
 namespace kavro {
 
@@ -70,10 +70,10 @@ QToolButton* AddToolButton(QToolBar* bar, const QString& text, const QString& hi
 
 } // namespace
 
-TChartForm::TChartForm(AppContext& context, UserDialogs& dialogs, QPrinter& printer,
-                       std::function<void()> refreshSummary, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), context_(context), dialogs_(dialogs), printer_(printer),
-      refreshSummary_(std::move(refreshSummary)) {
+TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
+                       QPrinter& printer, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), document_(document), settings_(settings), dialogs_(dialogs),
+      printer_(printer) {
   setObjectName(QStringLiteral("ChartForm"));
   setWindowTitle(QStringLiteral("Kavro Data Chart"));
   resize(900, 620);
@@ -101,12 +101,28 @@ TChartForm::TChartForm(AppContext& context, UserDialogs& dialogs, QPrinter& prin
   BuildToolBar();
   realTime_ = new TRealTimeChartForm(*this, this);
   FormCreate();
+  connect(&document_, &FlightDocument::flightReplaced, this, &TChartForm::FlightReplaced);
+  // A nudged calibration has already re-interpreted the flight.
+  connect(&document_, &FlightDocument::calibrationChanged, this, [this] {
+    if (isVisible())
+      FormShow();
+  });
 }
 
 TChartForm::~TChartForm() = default;
 
 RocketDB& TChartForm::db() {
-  return context_.db();
+  return document_.record();
+}
+
+// A graph on screen shows the flight that arrived at once, with a replay
+// in progress starting over on it; a hidden one draws it when next shown.
+void TChartForm::FlightReplaced() {
+  if (!isVisible())
+    return;
+  FormShow();
+  if (realTime_->isVisible())
+    realTime_->FormShow();
 }
 
 void TChartForm::FormCreate() {
@@ -241,9 +257,8 @@ void TChartForm::FormShow() {
   RocketDB& record = db();
   crossHairStyle_ = Qt::SolidLine;
   // The colours live in the settings, which the colour commands update too.
-  const AppSettings& settings = context_.settings();
-  crossHairColour_ = ColourFromSetting(settings.ChartCrossHairColor, palette());
-  Chart1->SetBackWallColour(ColourFromSetting(settings.ChartBackgroundColor, palette()));
+  crossHairColour_ = ColourFromSetting(settings_.ChartCrossHairColor, palette());
+  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
   Chart1->setCursor(Qt::CrossCursor);
   Chart1->SetTitle(QString::fromStdString(FlightTitle(record)));
   CalValLabel->setText(QString::fromStdString(OneGLabelOnShow(record)));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QColor>
@@ -17,7 +16,8 @@ class QWidget;
 
 namespace kavro {
 
-class AppContext;
+struct AppSettings;
+class FlightDocument;
 class RocketDB;
 class TRealTimeChartForm;
 class UserDialogs;
@@ -32,9 +32,11 @@ class TChartForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  // refreshSummary is the main window's UpdateStatsPanel.
-  TChartForm(AppContext& context, UserDialogs& dialogs, QPrinter& printer,
-             std::function<void()> refreshSummary, QWidget* parent = nullptr);
+  // The graph follows the document: a new flight or a nudged calibration
+  // redraws it while it is shown. The colours chosen here are kept in
+  // settings.
+  TChartForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
+             QPrinter& printer, QWidget* parent = nullptr);
   ~TChartForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -105,11 +107,12 @@ private:
   void SetOnPadReading(bool zeroG);
   void AfterCalibrationStep(QLabel* label, const QString& text);
   void Print(int resolution);
+  void FlightReplaced();
 
-  AppContext& context_;
+  FlightDocument& document_;
+  AppSettings& settings_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
-  std::function<void()> refreshSummary_;
   TRealTimeChartForm* realTime_ = nullptr;
   QColor crossHairColour_;
   Qt::PenStyle crossHairStyle_ = Qt::SolidLine;

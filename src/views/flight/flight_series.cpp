@@ -1,4 +1,4 @@
-#include "views/flight_series.h"
+#include "views/flight/flight_series.h"
 
 #include <algorithm>
 

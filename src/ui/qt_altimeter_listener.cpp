@@ -1,16 +1,11 @@
-#include "app/qt_altimeter_listener.h"
-
-#include <QThread>
+#include "ui/qt_altimeter_listener.h"
 
 namespace kavro {
 
 QtAltimeterListener::QtAltimeterListener(QObject* parent) : QObject(parent) {}
 
 template <typename F> void QtAltimeterListener::OnGuiThread(F effect) {
-  if (QThread::currentThread() == thread())
-    effect();
-  else
-    QMetaObject::invokeMethod(this, std::move(effect), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, std::move(effect), Qt::QueuedConnection);
 }
 
 void QtAltimeterListener::StatusTextChanged(int index, const std::string& text) {

@@ -1,4 +1,4 @@
-#include "views/real_time_chart_form.h"
+#include "views/flight/real_time_chart_form.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "core/rocket_db.h"
-#include "views/chart_form.h"
-#include "views/flight_series.h"
+#include "views/flight/chart_form.h"
+#include "views/flight/flight_series.h"
 
 namespace kavro {
 

@@ -13,7 +13,7 @@
 #include "app/summary_text.h"
 #include "core/rocket_db.h"
 #include "support/test_support.h"
-#include "views/chart_form.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro::test {
 

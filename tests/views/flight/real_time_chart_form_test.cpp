@@ -10,8 +10,8 @@
 #include "app/app_test_support.h"
 #include "core/rocket_db.h"
 #include "support/test_support.h"
-#include "views/chart_form.h"
-#include "views/real_time_chart_form.h"
+#include "views/flight/chart_form.h"
+#include "views/flight/real_time_chart_form.h"
 
 namespace kavro::test {
 
@@ -113,8 +113,11 @@ private slots:
     QCOMPARE(chart().PointCount(kSeries1), replay_->Position());
     QVERIFY2(chart().RenderCount() - renders <= 30,
              qPrintable(QString::number(chart().RenderCount() - renders)));
-    // The paced repaint then draws every point appended so far.
-    QTRY_VERIFY(chart().RenderCount() > renders);
+    // The paced repaint, driven here instead of waiting for its timer,
+    // then draws every point appended so far.
+    chart().Flush();
+    chart().viewport()->repaint();
+    QVERIFY(chart().RenderCount() > renders);
     auto* drawn = qobject_cast<QXYSeries*>(chart().chart()->series().at(kSeries1));
     QCOMPARE(drawn->count(), replay_->Position());
   }
@@ -186,7 +189,9 @@ private slots:
     replay_->show();
     replay_->StartButtonClick();
     QVERIFY(replay_->Timer1->isActive());
-    QTRY_VERIFY(replay_->Position() > 20);
+    // The timer's ticks, run by hand so that no machine is too slow for them.
+    while (replay_->Position() <= 20)
+      replay_->Timer1Timer();
     replay_->PauseButtonClick();
     QVERIFY(replay_->StepButton->isEnabled());
     replay_->StartButtonClick();

@@ -10,9 +10,9 @@
 namespace kavro {
 
 // Brings the altimeter engine's effects to the GUI thread as signals, in the
-// order the engine reports them. Effects reported on the GUI thread itself
-// (a command's own status text) are signalled at once, so they cannot
-// overtake or be overtaken by what the window writes next.
+// order the engine reports them. Every effect is queued, even one reported
+// on the GUI thread itself: the engine reports inside its lock, and a slot
+// run there that asked the engine anything would deadlock.
 class QtAltimeterListener : public QObject, public AltimeterListener {
   Q_OBJECT
 

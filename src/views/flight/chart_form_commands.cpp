@@ -4,14 +4,14 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include "app/app_context.h"
-#include "app/app_settings.h"
-#include "app/app_texts.h"
-#include "app/user_dialogs.h"
 #include "core/calibration_adjust.h"
 #include "core/rocket_db.h"
-#include "views/chart_form.h"
-#include "views/real_time_chart_form.h"
+#include "ui/common_texts.h"
+#include "ui/flight_document.h"
+#include "ui/settings.h"
+#include "ui/user_dialogs.h"
+#include "views/flight/chart_form.h"
+#include "views/flight/real_time_chart_form.h"
 
 namespace kavro {
 
@@ -37,6 +37,7 @@ void TChartForm::SetOnPadReading(bool zeroG) {
   (zeroG ? ZeroG1 : N1G1)->setChecked(true);
   FillAcceleration();
   Chart1->Repaint();
+  document_.NotifyOnPadReadingChanged();
 }
 
 void TChartForm::N1G1Click() {
@@ -49,12 +50,12 @@ void TChartForm::ZeroG1Click() {
 
 void TChartForm::SetBackWallColour(const QColor& colour) {
   Chart1->SetBackWallColour(colour);
-  context_.settings().ChartBackgroundColor = SettingFromColour(colour);
+  settings_.ChartBackgroundColor = SettingFromColour(colour);
 }
 
 void TChartForm::SetCrossHairColour(const QColor& colour) {
   crossHairColour_ = colour;
-  context_.settings().ChartCrossHairColor = SettingFromColour(colour);
+  settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
 void TChartForm::ChartBackground1Click() {
@@ -76,12 +77,10 @@ void TChartForm::CalibrationOverride1Click() {
 }
 
 void TChartForm::AfterCalibrationStep(QLabel* label, const QString& text) {
-  // The adjustment has already re-interpreted the flight; the graph and the
-  // summary follow it.
+  // The adjustment has already re-interpreted the flight; the graph and
+  // every other window showing it follow the document's announcement.
   label->setText(text);
-  FormShow();
-  if (refreshSummary_)
-    refreshSummary_();
+  document_.NotifyCalibrationChanged();
 }
 
 void TChartForm::ZeroCSpinButton1UpClick() {

@@ -1,0 +1,42 @@
+#include "ui/flight_document.h"
+
+namespace kavro {
+
+FlightDocument::FlightDocument(QObject* parent)
+    : QObject(parent), record_(std::make_unique<RocketDB>()) {}
+
+FlightDocument::~FlightDocument() = default;
+
+void FlightDocument::Replace(std::unique_ptr<RocketDB> record, FlightOrigin origin,
+                             const QString& fileName) {
+  if (!record)
+    return;
+  record_ = std::move(record);
+  origin_ = origin;
+  const bool renamed = fileName != fileName_;
+  fileName_ = fileName;
+  emit flightReplaced();
+  if (renamed)
+    emit fileNameChanged(fileName_);
+}
+
+void FlightDocument::SetFileName(const QString& fileName) {
+  if (fileName == fileName_)
+    return;
+  fileName_ = fileName;
+  emit fileNameChanged(fileName_);
+}
+
+void FlightDocument::NotifyCalibrationChanged() {
+  emit calibrationChanged();
+}
+
+void FlightDocument::NotifyOnPadReadingChanged() {
+  emit onPadReadingChanged();
+}
+
+void FlightDocument::NotifyAnalysisChanged() {
+  emit analysisChanged();
+}
+
+} // namespace kavro
