@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < size; ++i) {
     if (data[i] >= 0xF0 && engine.IsReady()) {
       StartCommand(engine, data[i]);
-    } else if (data[i] >= 0xF0 && engine.GetLinkState() == -1) {
+    } else if (data[i] >= 0xF0 && engine.GetLinkState() == kavro::LinkState::Idle) {
       engine.CalSampleCount = 0; // as the task timer does before GO is offered
       engine.CalibrationStep();
     } else {

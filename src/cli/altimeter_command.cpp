@@ -117,16 +117,16 @@ Status FinishWrite(LinkSession& session, int32_t answers, const std::string& wha
       fmt::format("the altimeter's echo did not match at {} (answered N)", addresses));
 }
 
-Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
-                 LinkSession& session) {
+Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& session) {
   TVORN2& engine = session.engine();
+  const RocketDB& replies = session.replies();
   if (action == "version") {
     if (!engine.RequestVersion())
       return Refused();
     Status status =
         session.WaitUntil([](const LinkEvents& e) { return e.versionStored; }, "the version reply");
     if (status.ok())
-      std::cout << VersionInfoText(db);
+      std::cout << VersionInfoText(replies);
     return status;
   }
   if (action == "pyro") {
@@ -136,7 +136,7 @@ Status RunAction(const std::string& action, AltimeterOptions& o, RocketDB& db,
         session.WaitUntil([](const LinkEvents& e) { return e.pyroStored; }, "the pyro status");
     if (!status.ok())
       return status;
-    PyroStatusTexts texts = DecodePyroStatus(db.PyroStatusA, db.PyroStatusB);
+    PyroStatusTexts texts = DecodePyroStatus(replies.PyroStatusA, replies.PyroStatusB);
     std::cout << "Apogee Pyro: " << texts.apogeePyro << "\nMain Pyro: " << texts.mainPyro
               << "\nSwitch 2: " << texts.switch2 << "\nSwitch 1: " << texts.switch1 << "\n";
     return status;
@@ -307,11 +307,10 @@ int RunAltimeter(const std::string& action, AltimeterOptions& options) {
     if (!Confirm(caption))
       return Report(Status::Fail("not fired"), kFailed);
   }
-  RocketDB db;
-  LinkSession session(db, std::chrono::seconds(options.timeoutSeconds), options.trace);
+  LinkSession session(std::chrono::seconds(options.timeoutSeconds), options.trace);
   Status status = session.Connect(options.port);
   if (status.ok())
-    status = RunAction(action, options, db, session);
+    status = RunAction(action, options, session);
   Status traced = session.Finish();
   if (!status.ok())
     return Report(status, kFailed);

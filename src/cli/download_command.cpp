@@ -44,7 +44,7 @@ private:
 
 int RunDownload(const DownloadOptions& options) {
   RocketDB db;
-  LinkSession session(db, std::chrono::seconds(options.timeoutSeconds), options.trace);
+  LinkSession session(std::chrono::seconds(options.timeoutSeconds), options.trace);
   ProgressBar bar;
   Status status = session.Connect(options.port);
   if (status.ok() && !session.engine().StartDownload())

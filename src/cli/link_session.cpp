@@ -2,16 +2,16 @@
 
 #include <fmt/format.h>
 
-#include "core/file_io.h"
-
 namespace kavro::cli {
 
-LinkSession::LinkSession(RocketDB& db, std::chrono::seconds silenceLimit, std::string tracePath)
-    : silenceLimit_(silenceLimit), tracePath_(std::move(tracePath)),
-      start_(std::chrono::steady_clock::now()), engine_(db, output_, *this) {}
+LinkSession::LinkSession(std::chrono::seconds silenceLimit, std::string tracePath)
+    : silenceLimit_(silenceLimit) {
+  link_.SetTracePath(std::move(tracePath));
+}
 
 LinkSession::~LinkSession() {
-  port_.disconnectAndWait();
+  // The port thread reports to this object, so it ends while this is whole.
+  (void)link_.Disconnect();
 }
 
 void LinkSession::Changed(const std::function<void()>& change) {
@@ -22,41 +22,22 @@ void LinkSession::Changed(const std::function<void()>& change) {
   changed_.notify_all();
 }
 
-void LinkSession::Trace(char direction, const uint8_t* bytes, int32_t length) {
-  if (tracePath_.empty())
-    return;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  std::lock_guard lock(mutex_);
-  for (int32_t i = 0; i < length; ++i)
-    trace_ += fmt::format("{:.6f} {} {:02X}\n", seconds, direction, bytes[i]);
-}
-
-int32_t LinkSession::TracingOutput::sendData(const uint8_t* data, int32_t length) {
-  session_.Trace('>', data, length);
-  return session_.port_.sendData(data, length);
+void LinkSession::NoteTraffic() {
+  const uint64_t bytes = link_.BytesReceived();
+  if (bytes != bytesSeen_) {
+    bytesSeen_ = bytes;
+    lastByte_ = std::chrono::steady_clock::now();
+  }
 }
 
 Status LinkSession::Connect(const std::string& port) {
-  port_.setOnByteReceived([this](uint8_t byte) {
-    Trace('<', &byte, 1);
-    {
-      std::lock_guard lock(mutex_);
-      lastByte_ = std::chrono::steady_clock::now();
-    }
-    engine_.ReceiveByte(byte);
-  });
-  port_.setOnDisconnected([this] {
-    engine_.LinkLost();
-    Changed([&] { events_.hungUp = true; });
-  });
   {
     std::lock_guard lock(mutex_);
+    bytesSeen_ = link_.BytesReceived();
     lastByte_ = std::chrono::steady_clock::now();
   }
-  if (port_.connect(port) != Tserial_event::kOpenOk)
-    return Status::Fail(port_.lastOpenError());
-  engine_.LinkUp(1);
+  if (link_.Connect(port) != Tserial_event::kOpenOk)
+    return Status::Fail(link_.LastOpenError());
   return WaitReady("the altimeter's prompt");
 }
 
@@ -71,6 +52,7 @@ Status LinkSession::WaitUntil(const std::function<bool(const LinkEvents&)>& done
       return Status::Fail(events_.failure);
     if (events_.hungUp)
       return Status::Fail(fmt::format("the altimeter hung up while waiting for {}", waitingFor));
+    NoteTraffic();
     if (std::chrono::steady_clock::now() - lastByte_ > silenceLimit_)
       return Status::Fail(fmt::format("no reply from the altimeter for {} seconds while waiting "
                                       "for {}",
@@ -82,7 +64,7 @@ Status LinkSession::WaitUntil(const std::function<bool(const LinkEvents&)>& done
 }
 
 Status LinkSession::WaitReady(const std::string& waitingFor) {
-  return WaitUntil([this](const LinkEvents&) { return state_ == 2; }, waitingFor);
+  return WaitUntil([this](const LinkEvents&) { return state_ == LinkState::Ready; }, waitingFor);
 }
 
 void LinkSession::WithEvents(const std::function<void(LinkEvents&)>& f) {
@@ -91,19 +73,14 @@ void LinkSession::WithEvents(const std::function<void(LinkEvents&)>& f) {
 }
 
 Status LinkSession::Finish() {
-  port_.disconnectAndWait();
-  if (tracePath_.empty())
-    return Status::Ok();
-  std::string trace;
-  {
-    std::lock_guard lock(mutex_);
-    trace = trace_;
-  }
-  return WriteFileAtomically(tracePath_, trace);
+  return link_.Disconnect();
 }
 
-void LinkSession::LinkStateChanged(int32_t state) {
+void LinkSession::LinkStateChanged(LinkState state) {
   Changed([&] { state_ = state; });
+}
+void LinkSession::PortClosed() {
+  Changed([&] { events_.hungUp = true; });
 }
 void LinkSession::BaroValue(const BaroReading& reading) {
   Changed([&] { events_.baro.push_back(reading); });
@@ -150,8 +127,8 @@ void LinkSession::TelemetryChannelRead(int32_t channel) {
 }
 void LinkSession::LatchTimesRead(const std::array<float, 4>& seconds) {
   Changed([&] {
-    events_.latchRead = true;
     events_.latchTimes = seconds;
+    events_.latchRead = true;
   });
 }
 

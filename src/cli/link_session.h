@@ -10,8 +10,7 @@
 
 #include "core/rocket_db.h"
 #include "core/status.h"
-#include "link/serial_event.h"
-#include "link/vorn2.h"
+#include "link/altimeter_link.h"
 
 namespace kavro::cli {
 
@@ -36,44 +35,39 @@ struct LinkEvents {
   int32_t writesAnswered = 0;
 };
 
-// One connection of the kavro tool to an altimeter: the serial port, the
-// engine, a listener that wakes the waiting command, and the byte trace.
+// One connection of the kavro tool to an altimeter: the link, and the
+// waiting of a command for what the engine reports.
 class LinkSession : private AltimeterListener {
 public:
-  LinkSession(RocketDB& db, std::chrono::seconds silenceLimit, std::string tracePath);
+  LinkSession(std::chrono::seconds silenceLimit, std::string tracePath);
   ~LinkSession() override;
 
   // Opens the port and brings the link to Ready.
   Status Connect(const std::string& port);
-  // Waits until done(events) holds. Fails when the altimeter hangs up, or
-  // when no byte arrived for the silence limit (stall(events) then says
-  // what to report); onWake runs now and then while waiting (progress).
+  // Waits until done(events) holds. Fails when the engine reports a
+  // failure, when the altimeter hangs up, or when no byte arrived for the
+  // silence limit; onWake runs now and then while waiting (progress).
   Status WaitUntil(const std::function<bool(const LinkEvents&)>& done,
                    const std::string& waitingFor,
                    const std::function<void(const LinkEvents&)>& onWake = {});
   // Waits until the link is Ready after a command.
   Status WaitReady(const std::string& waitingFor);
 
-  TVORN2& engine() { return engine_; }
+  TVORN2& engine() { return link_.engine(); }
+  // The altimeter's version and pyro replies.
+  const RocketDB& replies() { return link_.replies(); }
   // Runs f on the events under the lock.
   void WithEvents(const std::function<void(LinkEvents&)>& f);
-  // Writes the trace file, if one was asked for.
+  // Closes the port and writes the trace file, if one was asked for.
   Status Finish();
 
 private:
-  class TracingOutput : public ByteOutput {
-  public:
-    explicit TracingOutput(LinkSession& session) : session_(session) {}
-    int32_t sendData(const uint8_t* data, int32_t length) override;
-
-  private:
-    LinkSession& session_;
-  };
-
-  void Trace(char direction, const uint8_t* bytes, int32_t length);
   void Changed(const std::function<void()>& change);
+  // Notes the time when the link has taken bytes since the last look.
+  void NoteTraffic();
 
-  void LinkStateChanged(int32_t state) override;
+  void LinkStateChanged(LinkState state) override;
+  void PortClosed() override;
   void BaroValue(const BaroReading& reading) override;
   void AccValue(int32_t counts) override;
   void VersionReplyStored() override;
@@ -87,17 +81,13 @@ private:
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
 
   std::chrono::seconds silenceLimit_;
-  std::string tracePath_;
   std::mutex mutex_;
   std::condition_variable changed_;
   LinkEvents events_;
-  int32_t state_ = -1;
+  LinkState state_ = LinkState::Idle;
+  uint64_t bytesSeen_ = 0;
   std::chrono::steady_clock::time_point lastByte_;
-  std::chrono::steady_clock::time_point start_;
-  std::string trace_;
-  Tserial_event port_;
-  TracingOutput output_{*this};
-  TVORN2 engine_;
+  AltimeterLink link_{*this};
 };
 
 } // namespace kavro::cli

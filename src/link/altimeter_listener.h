@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/downloaded_flight.h"
+#include "link/link_state.h"
 #include "link/profile_codec.h"
 #include "link/sensor_conversion.h"
 
@@ -23,7 +24,10 @@ public:
   virtual void StatusTextChanged(int /*index*/, const std::string& /*text*/) {}
   // 0x00BBGGRR: red while busy, lime when ready.
   virtual void ReadyLightChanged(uint32_t /*color*/) {}
-  virtual void LinkStateChanged(int32_t /*state*/) {}
+  virtual void LinkStateChanged(LinkState /*state*/) {}
+  // The serial port closed (the far side hung up, the device failed, or the
+  // link was disconnected); the engine has already been told (LinkLost).
+  virtual void PortClosed() {}
   // A command that shows the refusal message itself was refused.
   virtual void RefusalShown() {}
 

@@ -214,6 +214,7 @@ int32_t Tserial_event::sendData(const uint8_t* data, int32_t length) {
     Signal(1);
     return 0;
   }
+  std::lock_guard lock(sendMutex_);
   int32_t write = ringWrite_.load(std::memory_order_relaxed);
   const int32_t read = ringRead_.load(std::memory_order_acquire);
   int32_t queued = 0;

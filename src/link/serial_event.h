@@ -54,6 +54,12 @@ public:
   // Why the last open failed: "Cannot Connect to NAME: reason".
   std::string lastOpenError() const;
 
+  // Queues bytes for the port thread without blocking. Any thread may call
+  // these: the engine queues from the thread that runs the commands (the GUI
+  // thread in the program, the command's thread in kavro) and also from the
+  // port thread itself, when a reply byte calls for an answer (CR to a
+  // prompt, "Y"/"N" to an echo, the next "R"/"W" of a transaction). The
+  // producer side of the ring is therefore guarded by sendMutex_; see ring_.
   int32_t sendData(const uint8_t* data, int32_t length) override;
   int32_t sendChar(uint8_t byte) { return sendData(&byte, 1); }
   // Bytes queued and not yet handed to the device.
@@ -105,6 +111,18 @@ private:
   std::string lastOpenError_;
 
   uint8_t staging_[kMaxWrite + 1] = {};
+  // The transmit ring is single-producer, single-consumer: one producer at a
+  // time writes slots and then publishes ringWrite_ (release); only the port
+  // thread reads slots and then publishes ringRead_ (release). Two producers
+  // running at once would read the same ringWrite_, fill the same slots and
+  // publish over each other: bytes of one would be lost or interleaved with
+  // the other's, and a write index could be published over a slot still
+  // being filled, so the port thread would send a stale byte. The engine
+  // sends from two threads (its own lock happens to serialize them, but the
+  // ring must not rely on a caller's lock), so sendMutex_ makes producers
+  // take turns; it is held only while copying into the ring, and the
+  // consumer needs no lock.
+  std::mutex sendMutex_;
   uint8_t ring_[kRingSize] = {};
   std::atomic<int32_t> ringWrite_{0};
   std::atomic<int32_t> ringRead_{0};

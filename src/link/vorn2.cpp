@@ -33,10 +33,10 @@ void TVORN2::SetStatusTextLocked(int index, std::string_view text) {
 }
 
 void TVORN2::NotifyStateChange() {
-  if (notifiedState_ == LinkState)
+  if (notifiedState_ == linkState_)
     return;
-  notifiedState_ = LinkState;
-  listener_.LinkStateChanged(LinkState);
+  notifiedState_ = linkState_;
+  listener_.LinkStateChanged(linkState_);
 }
 
 bool TVORN2::Refuse(bool showMessage) {
@@ -46,7 +46,7 @@ bool TVORN2::Refuse(bool showMessage) {
 }
 
 void TVORN2::FailDownload(const std::string& why) {
-  if (LinkState != 8)
+  if (linkState_ != LinkState::Downloading)
     return;
   download_.reset();
   listener_.DownloadFailed(why + "; the flight held before is unchanged");
@@ -57,40 +57,40 @@ void TVORN2::LinkUp(int32_t flag) {
     return;
   Lock lock(mutex_);
   FailDownload("download abandoned: the link was restarted");
-  LinkState = 0;
+  linkState_ = LinkState::Connecting;
   Send('\r');
   NotifyStateChange();
 }
 
 void TVORN2::LinkLost() {
   Lock lock(mutex_);
-  if (LinkState == 8)
+  if (linkState_ == LinkState::Downloading)
     FailDownload(recordTotal_ > 0 ? fmt::format("the altimeter hung up after {} of {} records",
                                                 recordIndex_, recordTotal_)
                                   : std::string("the altimeter hung up before the flight data"));
-  LinkState = -1;
+  linkState_ = LinkState::Idle;
   NotifyStateChange();
 }
 
 void TVORN2::AbortDownload(const std::string& why) {
   Lock lock(mutex_);
-  if (LinkState != 8)
+  if (linkState_ != LinkState::Downloading)
     return;
   FailDownload(why);
-  LinkState = -1;
+  linkState_ = LinkState::Idle;
   NotifyStateChange();
 }
 
 bool TVORN2::IsReady() const {
   Lock lock(mutex_);
-  return LinkState == 2;
+  return linkState_ == LinkState::Ready;
 }
 
 bool TVORN2::SendCommandByte(char command) {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return Refuse(true);
-  LinkState = 1;
+  linkState_ = LinkState::Waiting;
   SetLight(kRed);
   SetStatusTextLocked(1, "Altimeter Busy");
   Send(static_cast<uint8_t>(command));
@@ -99,7 +99,7 @@ bool TVORN2::SendCommandByte(char command) {
 }
 
 void TVORN2::SendClosingCommandLocked(int32_t number) {
-  LinkState = 1;
+  linkState_ = LinkState::Waiting;
   const uint8_t bytes[2] = {'c', static_cast<uint8_t>('0' + number)};
   Send(bytes, 2);
 }
@@ -113,9 +113,9 @@ bool TVORN2::SendClosingCommand(int32_t number) {
 
 bool TVORN2::StartRadioTest() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return Refuse(true);
-  LinkState = 20;
+  linkState_ = LinkState::RadioTesting;
   Send('r');
   NotifyStateChange();
   return true;
@@ -123,10 +123,10 @@ bool TVORN2::StartRadioTest() {
 
 bool TVORN2::RequestPyroStatus() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return Refuse(true);
-  LinkState = 5;
-  LinkSubState = 1;
+  linkState_ = LinkState::ReadingPyroStatus;
+  linkSubState_ = 1;
   Send('s');
   NotifyStateChange();
   return true;
@@ -134,10 +134,10 @@ bool TVORN2::RequestPyroStatus() {
 
 bool TVORN2::RequestVersion() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return Refuse(true);
-  LinkState = 6;
-  LinkSubState = 1;
+  linkState_ = LinkState::ReadingVersion;
+  linkSubState_ = 1;
   versionLine_[0].clear();
   versionLine_[1].clear();
   Send('v');
@@ -147,7 +147,7 @@ bool TVORN2::RequestVersion() {
 
 bool TVORN2::StartDownload() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return false;
   listener_.DownloadStarted();
   listener_.DownloadProgress(0, RocketDB::kMaxSampleCount);
@@ -156,8 +156,8 @@ bool TVORN2::StartDownload() {
   recordIndex_ = 0;
   recordTotal_ = 0;
   byteIndex_ = 0;
-  LinkState = 8;
-  LinkSubState = 0;
+  linkState_ = LinkState::Downloading;
+  linkSubState_ = 0;
   Send('d');
   NotifyStateChange();
   return true;
@@ -165,11 +165,11 @@ bool TVORN2::StartDownload() {
 
 bool TVORN2::BeginSensorStream() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return false;
   listener_.SensorWindowShown(true);
-  LinkState = 3;
-  LinkSubState = 1;
+  linkState_ = LinkState::StreamingSensors;
+  linkSubState_ = 1;
   Send('a');
   NotifyStateChange();
   return true;
@@ -177,10 +177,10 @@ bool TVORN2::BeginSensorStream() {
 
 bool TVORN2::StopSensorStream() {
   Lock lock(mutex_);
-  if (LinkState != 3)
+  if (linkState_ != LinkState::StreamingSensors)
     return false;
   listener_.SensorWindowShown(false);
-  LinkState = 1;
+  linkState_ = LinkState::Waiting;
   Send('\r');
   NotifyStateChange();
   return true;
@@ -190,12 +190,12 @@ int32_t TVORN2::CalibrationStep() {
   Lock lock(mutex_);
   switch (calibrationStep_) {
   case 0:
-    LinkState = -1;
+    linkState_ = LinkState::Idle;
     Send('a');
     break;
   default:
-    LinkSubState = 1;
-    LinkState = 9 + calibrationStep_; // 10, 11, 12 for +1 g, 0 g, -1 g
+    linkSubState_ = 1;
+    linkState_ = kCalibrationPositions[static_cast<size_t>(calibrationStep_ - 1)];
     break;
   }
   calibrationStep_ = (calibrationStep_ + 1) % 4;
@@ -203,13 +203,13 @@ int32_t TVORN2::CalibrationStep() {
   return 0;
 }
 
-int32_t TVORN2::GetLinkState() const {
+LinkState TVORN2::GetLinkState() const {
   Lock lock(mutex_);
-  return LinkState;
+  return linkState_;
 }
 int32_t TVORN2::GetLinkSubState() const {
   Lock lock(mutex_);
-  return LinkSubState;
+  return linkSubState_;
 }
 std::string TVORN2::GetStatusText(int index) const {
   Lock lock(mutex_);
@@ -234,6 +234,19 @@ std::array<float, 4> TVORN2::GetLatchTimes() const {
 uint8_t TVORN2::GetMemAddress() const {
   Lock lock(mutex_);
   return MemAddress;
+}
+
+bool TVORN2::FillRams() {
+  return false;
+}
+bool TVORN2::UploadFirmwareImage(const std::string& /*path*/) {
+  return false;
+}
+std::optional<uint8_t> TVORN2::PeekMemory(int32_t /*address*/) {
+  return std::nullopt;
+}
+bool TVORN2::PokeMemory(int32_t /*address*/, int32_t /*value*/) {
+  return false;
 }
 
 } // namespace kavro

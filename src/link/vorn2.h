@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/rocket_db.h"
 #include "link/altimeter_listener.h"
 #include "link/byte_output.h"
+#include "link/link_state.h"
 #include "link/profile_codec.h"
 
 namespace kavro {
@@ -28,13 +30,16 @@ public:
       "currently busy.";
   static constexpr const char* kRefusalCaption = "Altimeter comm problem";
   static constexpr int32_t kCalibrationFrames = 64;
+  // The positions +1 g, 0 g and -1 g, in the order CalSums keeps them.
+  static constexpr std::array<LinkState, 3> kCalibrationPositions = {
+      LinkState::CalibratingPlusOneG, LinkState::CalibratingZeroG, LinkState::CalibratingMinusOneG};
 
   TVORN2(RocketDB& db, ByteOutput& port, AltimeterListener& listener);
   TVORN2(const TVORN2&) = delete;
   TVORN2& operator=(const TVORN2&) = delete;
 
   // The receive engine; returns the new link state.
-  int32_t ReceiveByte(uint8_t byte);
+  LinkState ReceiveByte(uint8_t byte);
 
   void LinkUp(int32_t flag);
   // The port thread ended: a download in progress fails, the link goes Idle.
@@ -61,16 +66,19 @@ public:
   int32_t WriteLatchTimes(const std::array<float, 4>& seconds);
 
   int32_t CalibrationStep();
-  // Hooks with no wire format: they send nothing and report success.
-  bool FillRams() { return true; }
-  bool UploadFirmwareImage(const std::string& /*path*/) { return true; }
-  uint8_t PeekMemory(int32_t /*address*/) { return 0; }
-  bool PokeMemory(int32_t /*address*/, int32_t /*value*/) { return true; }
+  // Hooks the altimeter has no wire format for yet: they send nothing and
+  // report that nothing was done (false; no byte for a peek), so no caller
+  // takes them for a success. The altimeter windows decide their final
+  // behaviour.
+  bool FillRams();
+  bool UploadFirmwareImage(const std::string& path);
+  std::optional<uint8_t> PeekMemory(int32_t address);
+  bool PokeMemory(int32_t address, int32_t value);
 
   void SetStatusText(int index, const std::string& text);
 
   // Snapshots for the windows and tests.
-  int32_t GetLinkState() const;
+  LinkState GetLinkState() const;
   int32_t GetLinkSubState() const;
   std::string GetStatusText(int index) const;
   uint32_t GetReadyLightColor() const;
@@ -110,8 +118,8 @@ private:
   AltimeterListener& listener_;
   mutable std::mutex mutex_;
 
-  int32_t LinkState = -1;
-  int32_t LinkSubState = 0;
+  LinkState linkState_ = LinkState::Idle;
+  int32_t linkSubState_ = 0;
   Profile ProfileOut;
   Profile ProfileIn;
   std::array<float, 4> LatchTimes{};
@@ -121,9 +129,10 @@ private:
   std::array<std::string, 3> StatusTexts;
 
   // Receive scratch, kept between bytes.
-  int32_t displayedState_ = 0x7fffffff;
-  int32_t displayedSubState_ = 0x7fffffff;
-  int32_t notifiedState_ = -1;
+  // Nothing is displayed or announced before the first byte or command.
+  std::optional<LinkState> displayedState_;
+  int32_t displayedSubState_ = 0;
+  LinkState notifiedState_ = LinkState::Idle;
   std::string versionLine_[2];
   uint16_t accumulator_ = 0;
   uint8_t firstCopy_ = 0;

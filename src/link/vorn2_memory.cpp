@@ -17,8 +17,8 @@ enum WriteStep { kEchoAddress = 1, kEchoValue = 2, kWritePrompt = 3 };
 
 // Steps of a read, counted from the state's first substate.
 enum ReadStep { kFirstCopy = 0, kSecondCopy = 1, kReadPrompt = 2 };
-int32_t FirstReadSubState(int32_t state) {
-  return state == 50 ? 0 : 1;
+int32_t FirstReadSubState(LinkState state) {
+  return state == LinkState::ReadingProfile ? 0 : 1;
 }
 
 } // namespace
@@ -30,7 +30,7 @@ void TVORN2::WriteMemoryByte(uint8_t address, uint8_t value) {
 
 bool TVORN2::ReadProfile(int32_t profileNumber) {
   Lock lock(mutex_);
-  if (LinkState != 2 || (profileNumber != 1 && profileNumber != 2))
+  if (linkState_ != LinkState::Ready || (profileNumber != 1 && profileNumber != 2))
     return false;
   const uint8_t base = ProfileBase(profileNumber);
   for (int i = 0; i < kProfileBytes; ++i)
@@ -40,8 +40,8 @@ bool TVORN2::ReadProfile(int32_t profileNumber) {
   readAddresses_[16] = profileNumber == 1 ? 'J' : 'N';
   transferIndex_ = 0;
   transferCount_ = 17;
-  LinkState = 50;
-  LinkSubState = 0;
+  linkState_ = LinkState::ReadingProfile;
+  linkSubState_ = 0;
   ProfileNumber = profileNumber;
   MemAddress = base;
   const uint8_t bytes[2] = {'R', base};
@@ -53,13 +53,13 @@ bool TVORN2::ReadProfile(int32_t profileNumber) {
 bool TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
   Lock lock(mutex_);
   ProfileOut = profile;
-  if (LinkState != 2 || (profileNumber != 1 && profileNumber != 2))
+  if (linkState_ != LinkState::Ready || (profileNumber != 1 && profileNumber != 2))
     return false;
   writeQuantities_ = ProfileWireQuantities(ProfileOut);
   transferIndex_ = 0;
   transferCount_ = kProfileBytes;
-  LinkState = 40;
-  LinkSubState = kEchoAddress;
+  linkState_ = LinkState::WritingProfile;
+  linkSubState_ = kEchoAddress;
   MemAddress = ProfileBase(profileNumber);
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
   NotifyStateChange();
@@ -68,13 +68,13 @@ bool TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
 
 int32_t TVORN2::ReadTelemetryChannel() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return -1;
   readAddresses_[0] = kTelemetryAddress;
   transferIndex_ = 0;
   transferCount_ = 1;
-  LinkState = 60;
-  LinkSubState = 1;
+  linkState_ = LinkState::ReadingTelemetryChannel;
+  linkSubState_ = 1;
   MemAddress = kTelemetryAddress;
   const uint8_t bytes[2] = {'R', kTelemetryAddress};
   Send(bytes, 2);
@@ -84,13 +84,13 @@ int32_t TVORN2::ReadTelemetryChannel() {
 
 int32_t TVORN2::WriteTelemetryChannel(int32_t channel) {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return -1;
   writeQuantities_[0] = channel;
   transferIndex_ = 0;
   transferCount_ = 1;
-  LinkState = 70;
-  LinkSubState = kEchoAddress;
+  linkState_ = LinkState::WritingTelemetryChannel;
+  linkSubState_ = kEchoAddress;
   MemAddress = kTelemetryAddress;
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(channel));
   NotifyStateChange();
@@ -99,14 +99,14 @@ int32_t TVORN2::WriteTelemetryChannel(int32_t channel) {
 
 int32_t TVORN2::ReadLatchTimes() {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return -1;
   for (int i = 0; i < kLatchBytes; ++i)
     readAddresses_[static_cast<size_t>(i)] = static_cast<uint8_t>(kLatchTimesAddress + i);
   transferIndex_ = 0;
   transferCount_ = kLatchBytes;
-  LinkState = 80;
-  LinkSubState = 1;
+  linkState_ = LinkState::ReadingLatchTimes;
+  linkSubState_ = 1;
   MemAddress = kLatchTimesAddress;
   const uint8_t bytes[2] = {'R', kLatchTimesAddress};
   Send(bytes, 2);
@@ -116,7 +116,7 @@ int32_t TVORN2::ReadLatchTimes() {
 
 int32_t TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
   Lock lock(mutex_);
-  if (LinkState != 2)
+  if (linkState_ != LinkState::Ready)
     return -1;
   LatchTimes = seconds;
   for (size_t i = 0; i < 4; ++i) {
@@ -126,8 +126,8 @@ int32_t TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
   }
   transferIndex_ = 0;
   transferCount_ = kLatchBytes;
-  LinkState = 90;
-  LinkSubState = kEchoAddress;
+  linkState_ = LinkState::WritingLatchTimes;
+  linkSubState_ = kEchoAddress;
   MemAddress = kLatchTimesAddress;
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
   NotifyStateChange();
@@ -135,14 +135,14 @@ int32_t TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
 }
 
 void TVORN2::ReceiveWrite(uint8_t byte) {
-  switch (LinkSubState) {
+  switch (linkSubState_) {
   case kEchoAddress:
     echoedAddress_ = byte;
-    LinkSubState = kEchoValue;
+    linkSubState_ = kEchoValue;
     break;
   case kEchoValue: {
     echoedValue_ = byte;
-    if (LinkState == 70) {
+    if (linkState_ == LinkState::WritingTelemetryChannel) {
       // The channel's echo is taken without comparing it.
       Send('Y');
       listener_.MemoryWriteAnswered(MemAddress, true);
@@ -156,10 +156,10 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
     listener_.MemoryWriteAnswered(MemAddress, matches);
     ++MemAddress;
     ++transferIndex_;
-    if (LinkState == 40 && transferIndex_ == transferCount_)
-      LinkState = 1;
+    if (linkState_ == LinkState::WritingProfile && transferIndex_ == transferCount_)
+      linkState_ = LinkState::Waiting;
     else
-      LinkSubState = kWritePrompt;
+      linkSubState_ = kWritePrompt;
     break;
   }
   case kWritePrompt:
@@ -168,7 +168,7 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
     if (transferIndex_ < transferCount_) {
       WriteMemoryByte(MemAddress,
                       static_cast<uint8_t>(writeQuantities_[static_cast<size_t>(transferIndex_)]));
-      LinkSubState = kEchoAddress;
+      linkSubState_ = kEchoAddress;
     } else {
       SendClosingCommandLocked(1);
     }
@@ -183,7 +183,7 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
 // high part in it.
 void TVORN2::StoreReadByte(uint8_t value) {
   const int32_t i = transferIndex_;
-  if (LinkState == 80) {
+  if (linkState_ == LinkState::ReadingLatchTimes) {
     if (i % 2 == 0) {
       accumulator_ = static_cast<uint16_t>(value << 8);
     } else {
@@ -192,7 +192,7 @@ void TVORN2::StoreReadByte(uint8_t value) {
     }
     return;
   }
-  if (LinkState != 50)
+  if (linkState_ != LinkState::ReadingProfile)
     return;
   auto word = [&](bool high) {
     if (high)
@@ -248,11 +248,11 @@ void TVORN2::StoreReadByte(uint8_t value) {
 }
 
 void TVORN2::ReceiveRead(uint8_t byte) {
-  const int32_t first = FirstReadSubState(LinkState);
-  switch (LinkSubState - first) {
+  const int32_t first = FirstReadSubState(linkState_);
+  switch (linkSubState_ - first) {
   case kFirstCopy:
     firstCopy_ = byte;
-    ++LinkSubState;
+    ++linkSubState_;
     break;
   case kSecondCopy: {
     secondCopy_ = byte;
@@ -260,25 +260,25 @@ void TVORN2::ReceiveRead(uint8_t byte) {
     if (agreed)
       StoreReadByte(firstCopy_);
     const bool last = transferIndex_ + 1 >= transferCount_;
-    if (LinkState == 60) {
+    if (linkState_ == LinkState::ReadingTelemetryChannel) {
       if (agreed)
         listener_.TelemetryChannelRead(firstCopy_);
       ++MemAddress;
       SendClosingCommandLocked(1);
       break;
     }
-    if (LinkState == 50 && last) {
+    if (linkState_ == LinkState::ReadingProfile && last) {
       ++MemAddress;
       listener_.ProfileRead(ProfileNumber, ProfileIn);
       SendClosingCommandLocked(ProfileNumber);
       break;
     }
-    if (LinkState == 80 && last && agreed)
+    if (linkState_ == LinkState::ReadingLatchTimes && last && agreed)
       listener_.LatchTimesRead(LatchTimes);
     ++transferIndex_;
     MemAddress = last ? static_cast<uint8_t>(MemAddress + 1)
                       : readAddresses_[static_cast<size_t>(transferIndex_)];
-    LinkSubState = first + kReadPrompt;
+    linkSubState_ = first + kReadPrompt;
     break;
   }
   case kReadPrompt:
@@ -287,7 +287,7 @@ void TVORN2::ReceiveRead(uint8_t byte) {
     if (transferIndex_ < transferCount_) {
       const uint8_t bytes[2] = {'R', MemAddress};
       Send(bytes, 2);
-      LinkSubState = first + kFirstCopy;
+      linkSubState_ = first + kFirstCopy;
     } else {
       SendClosingCommandLocked(1);
     }

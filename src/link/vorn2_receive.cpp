@@ -11,86 +11,86 @@ constexpr size_t kVersionLineLimit[2] = {99, 103};
 
 } // namespace
 
-int32_t TVORN2::ReceiveByte(uint8_t byte) {
+LinkState TVORN2::ReceiveByte(uint8_t byte) {
   Lock lock(mutex_);
   // The state display changes only with the state, so it is formatted only then.
-  if (LinkState != displayedState_ || LinkSubState != displayedSubState_) {
-    displayedState_ = LinkState;
-    displayedSubState_ = LinkSubState;
-    SetStatusTextLocked(2, fmt::format("{}-{}", LinkState, LinkSubState));
+  if (linkState_ != displayedState_ || linkSubState_ != displayedSubState_) {
+    displayedState_ = linkState_;
+    displayedSubState_ = linkSubState_;
+    SetStatusTextLocked(2, fmt::format("{}-{}", StateNumber(linkState_), linkSubState_));
   }
-  if (LinkState != 2) {
+  if (linkState_ != LinkState::Ready) {
     SetLight(kRed);
     SetStatusTextLocked(1, "Altimeter Busy");
   }
-  switch (LinkState) {
-  case 0:
-    LinkSubState = 0;
+  switch (linkState_) {
+  case LinkState::Connecting:
+    linkSubState_ = 0;
     SetStatusTextLocked(1, "No Com w/ Altimeter");
     if (byte == '>') {
       Send('\r');
-      LinkState = 1;
+      linkState_ = LinkState::Waiting;
     }
     break;
-  case 1:
-    LinkSubState = 0;
+  case LinkState::Waiting:
+    linkSubState_ = 0;
     if (byte == '>') {
-      LinkState = 2;
+      linkState_ = LinkState::Ready;
       SetLight(kLime);
       SetStatusTextLocked(1, "Altimeter Ready");
     }
     break;
-  case 2:
-    LinkSubState = 0;
+  case LinkState::Ready:
+    linkSubState_ = 0;
     if (byte == '>') {
       Send('\r');
-      LinkState = 1;
+      linkState_ = LinkState::Waiting;
     }
     break;
-  case 3:
-  case 10:
-  case 11:
-  case 12:
+  case LinkState::StreamingSensors:
+  case LinkState::CalibratingPlusOneG:
+  case LinkState::CalibratingZeroG:
+  case LinkState::CalibratingMinusOneG:
     ReceiveFrame(byte);
     break;
-  case 5:
-    if (LinkSubState == 1) {
+  case LinkState::ReadingPyroStatus:
+    if (linkSubState_ == 1) {
       db_.PyroStatusA = byte;
-      LinkSubState = 2;
-    } else if (LinkSubState == 2) {
+      linkSubState_ = 2;
+    } else if (linkSubState_ == 2) {
       db_.PyroStatusB = byte;
-      LinkSubState = 3;
-    } else if (LinkSubState == 3) {
+      linkSubState_ = 3;
+    } else if (linkSubState_ == 3) {
       db_.PyroStatusReady = true;
       listener_.PyroReplyStored();
-      LinkSubState = 0;
-      LinkState = 1;
+      linkSubState_ = 0;
+      linkState_ = LinkState::Waiting;
     }
     break;
-  case 6:
+  case LinkState::ReadingVersion:
     ReceiveVersion(byte);
     break;
-  case 8:
+  case LinkState::Downloading:
     ReceiveDownload(byte);
     break;
-  case 20:
-    LinkState = 1;
+  case LinkState::RadioTesting:
+    linkState_ = LinkState::Waiting;
     break;
-  case 40:
-  case 70:
-  case 90:
+  case LinkState::WritingProfile:
+  case LinkState::WritingTelemetryChannel:
+  case LinkState::WritingLatchTimes:
     ReceiveWrite(byte);
     break;
-  case 50:
-  case 60:
-  case 80:
+  case LinkState::ReadingProfile:
+  case LinkState::ReadingTelemetryChannel:
+  case LinkState::ReadingLatchTimes:
     ReceiveRead(byte);
     break;
-  default: // -1 Idle, and states nothing enters
+  case LinkState::Idle:
     break;
   }
   NotifyStateChange();
-  return LinkState;
+  return linkState_;
 }
 
 void TVORN2::StoreIdentityWord(int index, uint16_t word, int32_t& hardware, int32_t& major,
@@ -114,20 +114,20 @@ void TVORN2::StoreIdentityWord(int index, uint16_t word, int32_t& hardware, int3
 
 // Substates 1 to 8: four words, high byte first; 9 and 10: the two lines.
 void TVORN2::ReceiveVersion(uint8_t byte) {
-  if (LinkSubState >= 1 && LinkSubState <= 8) {
-    if (LinkSubState % 2 == 1) {
+  if (linkSubState_ >= 1 && linkSubState_ <= 8) {
+    if (linkSubState_ % 2 == 1) {
       accumulator_ = static_cast<uint16_t>(byte << 8);
     } else {
-      StoreIdentityWord(LinkSubState / 2 - 1, static_cast<uint16_t>(accumulator_ | byte),
+      StoreIdentityWord(linkSubState_ / 2 - 1, static_cast<uint16_t>(accumulator_ | byte),
                         db_.HardwareType, db_.FirmwareMajor, db_.FirmwareMinor, db_.AccSensorType,
                         db_.BaroSensorType);
     }
-    ++LinkSubState;
+    ++linkSubState_;
     return;
   }
-  if (LinkSubState != 9 && LinkSubState != 10)
+  if (linkSubState_ != 9 && linkSubState_ != 10)
     return;
-  const size_t line = static_cast<size_t>(LinkSubState - 9);
+  const size_t line = static_cast<size_t>(linkSubState_ - 9);
   if (byte == '\r')
     return;
   if (byte != '\n') {
@@ -136,49 +136,50 @@ void TVORN2::ReceiveVersion(uint8_t byte) {
     return;
   }
   if (line == 0) {
-    LinkSubState = 10;
+    linkSubState_ = 10;
     return;
   }
   db_.BuildDate = versionLine_[1];
   db_.VersionInfoReady = true;
   listener_.VersionReplyStored();
-  LinkSubState = 0;
-  LinkState = 1;
+  linkSubState_ = 0;
+  linkState_ = LinkState::Waiting;
 }
 
 // Six-byte frames "B" hi lo "A" hi lo, for the live sensors and calibration.
 void TVORN2::ReceiveFrame(uint8_t byte) {
-  switch (LinkSubState) {
+  switch (linkSubState_) {
   case 1:
     if (byte == 'B')
-      LinkSubState = 2;
+      linkSubState_ = 2;
     break;
   case 2:
   case 5:
     accumulator_ = static_cast<uint16_t>(byte << 8);
-    ++LinkSubState;
+    ++linkSubState_;
     break;
   case 3: {
     const uint16_t baro = static_cast<uint16_t>(accumulator_ + byte);
-    if (LinkState == 3)
+    if (linkState_ == LinkState::StreamingSensors)
       listener_.BaroValue(ConvertBaroCounts(baro));
-    LinkSubState = 4;
+    linkSubState_ = 4;
     break;
   }
   case 4:
     if (byte == 'A')
-      LinkSubState = 5;
+      linkSubState_ = 5;
     break;
   case 6: {
     const int32_t acc = static_cast<uint16_t>(accumulator_ + byte);
-    LinkSubState = 1;
-    if (LinkState == 3) {
+    linkSubState_ = 1;
+    if (linkState_ == LinkState::StreamingSensors) {
       listener_.AccValue(acc);
       break;
     }
-    CalSums[static_cast<size_t>(LinkState - 10)] += acc;
+    CalSums[static_cast<size_t>(StateNumber(linkState_) -
+                                StateNumber(LinkState::CalibratingPlusOneG))] += acc;
     if (++CalSampleCount >= kCalibrationFrames)
-      LinkState = -1;
+      linkState_ = LinkState::Idle;
     break;
   }
   default:
@@ -192,10 +193,10 @@ void TVORN2::ReceiveDownload(uint8_t byte) {
   if (!download_)
     return;
   DownloadedFlight& flight = *download_;
-  switch (LinkSubState) {
+  switch (linkSubState_) {
   case 0:
     if (byte == 'X') {
-      LinkSubState = 1;
+      linkSubState_ = 1;
       byteIndex_ = 0;
     }
     break;
@@ -207,20 +208,20 @@ void TVORN2::ReceiveDownload(uint8_t byte) {
                         flight.HardwareType, flight.FirmwareMajor, flight.FirmwareMinor,
                         flight.AccSensorType, flight.BaroSensorType);
     if (++byteIndex_ == 8) {
-      LinkSubState = 2;
+      linkSubState_ = 2;
       byteIndex_ = 0;
     }
     break;
   case 2:
     flight.ConfigImage[static_cast<size_t>(byteIndex_)] = byte;
     if (++byteIndex_ == RocketDB::kConfigSize)
-      LinkSubState = 3;
+      linkSubState_ = 3;
     break;
   case 3:
     recordTotal_ = RocketDB::MaxSampleCount();
     if (byte == '\r') {
       listener_.DownloadProgress(0, recordTotal_);
-      LinkSubState = 4;
+      linkSubState_ = 4;
       byteIndex_ = 0;
     }
     break;
@@ -232,7 +233,7 @@ void TVORN2::ReceiveDownload(uint8_t byte) {
     flight.records.insert(flight.records.end(), record_.begin(), record_.end());
     listener_.DownloadProgress(recordIndex_, recordTotal_);
     if (++recordIndex_ >= recordTotal_) {
-      LinkState = 1;
+      linkState_ = LinkState::Waiting;
       listener_.DownloadFinished(std::move(download_));
     }
     break;

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <regex>
 
+#include "link/altimeter_link.h"
 #include "link/engine_test_support.h"
 #include "link/link_test_support.h"
-#include "link/serial_event.h"
-#include "link/vorn2.h"
 #include "sim/altimeter_emulator.h"
 #include "sim/flight_generator.h"
+#include "support/test_support.h"
 
 namespace kavro {
 namespace {
@@ -17,53 +18,30 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using test::WaitFor;
 
-// Counts what the engine queues, so a test can wait until the altimeter has
-// taken every byte.
-class CountingOutput : public ByteOutput {
-public:
-  explicit CountingOutput(Tserial_event& port) : port_(port) {}
-  int32_t sendData(const uint8_t* data, int32_t length) override {
-    if (length > 0)
-      sent += static_cast<uint64_t>(length);
-    return port_.sendData(data, length);
-  }
-  std::atomic<uint64_t> sent{0};
-
-private:
-  Tserial_event& port_;
-};
-
-class AltimeterLink {
-public:
-  explicit AltimeterLink(sim::EmulatorOptions options) : emulator(std::move(options)) {
+// The emulated altimeter on a pseudo-terminal and an AltimeterLink to it.
+struct EmulatedLink {
+  explicit EmulatedLink(sim::EmulatorOptions options, std::string tracePath = {})
+      : emulator(std::move(options)) {
     Status started = emulator.Start();
     EXPECT_TRUE(started.ok()) << started.error;
-    port.setOnByteReceived([this](uint8_t byte) {
-      engine.ReceiveByte(byte);
-      ++received;
-    });
-    port.setOnDisconnected([this] { engine.LinkLost(); });
-    EXPECT_EQ(port.connect(emulator.PortPath()), 0) << port.lastOpenError();
-    engine.LinkUp(1);
+    connection.SetTracePath(std::move(tracePath));
+    EXPECT_EQ(connection.Connect(emulator.PortPath()), 0) << connection.LastOpenError();
   }
-  // The port thread calls into the engine and the listener, so it ends first.
-  ~AltimeterLink() { port.disconnectAndWait(); }
 
   // Ready, with every byte either side sent taken by the other.
   bool Settled() {
     return WaitFor([&] {
-      return engine.IsReady() && emulator.ReceivedCount() == output.sent.load() &&
-             received.load() == emulator.SentCount();
+      return engine.IsReady() && emulator.ReceivedCount() == connection.BytesSent() &&
+             connection.BytesReceived() == emulator.SentCount();
     });
   }
 
   sim::AltimeterEmulator emulator;
-  RocketDB db;
-  Tserial_event port;
-  CountingOutput output{port};
   test::RecordingListener listener;
-  TVORN2 engine{db, output, listener};
-  std::atomic<uint64_t> received{0};
+  AltimeterLink connection{listener};
+  TVORN2& engine = connection.engine();
+  RocketDB& db = connection.replies();
+  RocketDB held; // the flight the program holds, where a download is applied
 };
 
 // Everything the emulator received, from the first byte of the command on.
@@ -73,7 +51,7 @@ Bytes ReceivedFrom(const sim::AltimeterEmulator& emulator, size_t start) {
 }
 
 TEST(AltimeterLink, HandshakeShowsReadyWithALimeLight) {
-  AltimeterLink link({});
+  EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.engine.GetStatusText(1), "Altimeter Ready");
   EXPECT_EQ(link.engine.GetReadyLightColor(), TVORN2::kLime);
@@ -106,7 +84,7 @@ TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
   options.firstVersionLine = "V";
   options.buildDate = "2008-12-03";
   options.pyroReply = {0x40, 0x04, 0x99};
-  AltimeterLink link(options);
+  EmulatedLink link(options);
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.engine.RequestVersion());
   ASSERT_TRUE(link.Settled());
@@ -125,13 +103,13 @@ TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
 }
 
 TEST(AltimeterLink, SensorStreamRunsUntilStopped) {
-  AltimeterLink link({});
+  EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.engine.BeginSensorStream());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.acc.size() >= 3; }));
   ASSERT_TRUE(link.engine.StopSensorStream());
   ASSERT_TRUE(link.Settled());
-  link.port.disconnectAndWait();
+  link.connection.Disconnect();
   std::lock_guard lock(link.listener.mutex);
   EXPECT_EQ(link.listener.acc[0], 500);
   EXPECT_EQ(link.listener.baro[0].raw, 943u);
@@ -146,7 +124,7 @@ TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
   sim::EmulatorOptions options;
   options.flight = sim::PackFlight(served);
   options.noiseBeforeX = 40;
-  AltimeterLink link(options);
+  EmulatedLink link(options);
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.engine.StartDownload());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.flight != nullptr; }));
@@ -156,38 +134,161 @@ TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
     std::lock_guard lock(link.listener.mutex);
     flight = std::move(link.listener.flight);
   }
-  ApplyDownload(*flight, link.db);
-  EXPECT_EQ(link.db.DataLoaded, 1);
-  EXPECT_EQ(link.db.ReceivedAccHi(), served.ReceivedAccHi());
-  EXPECT_EQ(link.db.BaroHi, served.BaroHi);
-  EXPECT_EQ(link.db.AccBaroLo, served.AccBaroLo);
-  EXPECT_EQ(link.db.State, served.State);
-  EXPECT_EQ(link.db.ConfigImage, served.ConfigImage);
-  EXPECT_EQ(link.db.HardwareType, served.HardwareType);
-  EXPECT_FALSE(link.db.Acceleration.empty()); // interpreted
+  ApplyDownload(*flight, link.held);
+  EXPECT_EQ(link.held.DataLoaded, 1);
+  EXPECT_EQ(link.held.ReceivedAccHi(), served.ReceivedAccHi());
+  EXPECT_EQ(link.held.BaroHi, served.BaroHi);
+  EXPECT_EQ(link.held.AccBaroLo, served.AccBaroLo);
+  EXPECT_EQ(link.held.State, served.State);
+  EXPECT_EQ(link.held.ConfigImage, served.ConfigImage);
+  EXPECT_EQ(link.held.HardwareType, served.HardwareType);
+  EXPECT_FALSE(link.held.Acceleration.empty()); // interpreted
 }
 
 TEST(AltimeterLink, AHangUpMidDownloadLeavesTheHeldFlightUntouched) {
   sim::EmulatorOptions options;
   options.faults.hangUpAfterRecords = 1000;
-  AltimeterLink link(options);
-  link.db.RocketName = "held";
-  link.db.AppendAccHi(1);
+  EmulatedLink link(options);
+  link.held.RocketName = "held";
+  link.held.AppendAccHi(1);
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.engine.StartDownload());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return !l.failures.empty(); }));
-  ASSERT_TRUE(WaitFor([&] { return !link.port.isConnected(); }));
-  link.port.disconnectAndWait();
-  EXPECT_EQ(link.engine.GetLinkState(), -1);
+  // The hang-up alone ends the link: the engine is Idle before anyone disconnects.
+  ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.portsClosed == 1; }));
+  EXPECT_FALSE(link.connection.IsConnected());
+  EXPECT_EQ(link.engine.GetLinkState(), LinkState::Idle);
+  link.connection.Disconnect();
   std::lock_guard lock(link.listener.mutex);
+  EXPECT_EQ(link.listener.portsClosed, 1);
+  EXPECT_EQ(link.listener.state, LinkState::Idle);
   // How many records got through before the line closed is up to the
   // pseudo-terminal; that the flight was refused is not.
   EXPECT_EQ(link.listener.failures[0].rfind("the altimeter hung up ", 0), 0u);
   EXPECT_NE(link.listener.failures[0].find("; the flight held before is unchanged"),
             std::string::npos);
   EXPECT_EQ(link.listener.flight, nullptr);
-  EXPECT_EQ(link.db.RocketName, "held");
-  EXPECT_EQ(link.db.AccHi, IntSeries{1});
+  EXPECT_EQ(link.held.RocketName, "held");
+  EXPECT_EQ(link.held.AccHi, IntSeries{1});
+}
+
+TEST(AltimeterLink, AFailedOpenEndsTheOldLinkSaysWhyAndLeavesNoCallback) {
+  EmulatedLink link({});
+  ASSERT_TRUE(link.Settled());
+  const uint64_t sent = link.connection.BytesSent();
+  EXPECT_EQ(link.connection.Connect("/nonexistent/ttyVORN"), Tserial_event::kOpenFailed);
+  EXPECT_EQ(link.connection.LastOpenError().rfind("Cannot Connect to /nonexistent/ttyVORN: ", 0),
+            0u)
+      << link.connection.LastOpenError();
+  EXPECT_FALSE(link.connection.IsConnected());
+  EXPECT_EQ(link.connection.PortName(), "/nonexistent/ttyVORN");
+  EXPECT_EQ(link.engine.GetLinkState(), LinkState::Idle); // the old link was ended
+  EXPECT_EQ(link.connection.BytesSent(), sent);           // and no handshake was started
+  {
+    std::lock_guard lock(link.listener.mutex);
+    EXPECT_EQ(link.listener.portsClosed, 1);
+  }
+
+  // With the slots empty, callbacks of the test's own are taken, and a byte
+  // on a port opened directly reaches them but not the engine.
+  test::PtyPair pty;
+  test::Collector collected;
+  Tserial_event& port = link.connection.port();
+  port.setOnByteReceived([&](uint8_t byte) { collected.Add(byte); });
+  port.setOnDisconnected([&] { collected.Count(); });
+  ASSERT_EQ(port.connect(pty.slavePath()), 0) << port.lastOpenError();
+  pty.Write({'>'});
+  ASSERT_TRUE(WaitFor([&] { return collected.Bytes().size() == 1; }));
+  port.disconnectAndWait();
+  port.setOnByteReceived({});
+  port.setOnDisconnected({});
+  EXPECT_EQ(collected.Counted(), 1);
+  const uint64_t received = link.connection.BytesReceived();
+  EXPECT_EQ(received, link.emulator.SentCount()); // nothing more reached the engine
+  std::lock_guard lock(link.listener.mutex);
+  EXPECT_EQ(link.listener.portsClosed, 1);
+}
+
+TEST(AltimeterLink, DisconnectThenConnectAgainGivesAWorkingLink) {
+  EmulatedLink link({});
+  ASSERT_TRUE(link.Settled());
+  EXPECT_TRUE(link.connection.Disconnect().ok());
+  EXPECT_FALSE(link.connection.IsConnected());
+  EXPECT_EQ(link.engine.GetLinkState(), LinkState::Idle);
+  ASSERT_EQ(link.connection.Connect(link.emulator.PortPath()), 0)
+      << link.connection.LastOpenError();
+  EXPECT_TRUE(link.connection.IsConnected());
+  EXPECT_EQ(link.connection.PortName(), link.emulator.PortPath());
+  ASSERT_TRUE(link.Settled());
+  ASSERT_TRUE(link.engine.RequestVersion());
+  ASSERT_TRUE(link.Settled());
+  EXPECT_EQ(link.db.BuildDate, "Dec 12 2026");
+  // Each handshake was CR, then CR to the first prompt.
+  EXPECT_EQ(link.emulator.Received(), (Bytes{'\r', '\r', '\r', '\r', 'v'}));
+  std::lock_guard lock(link.listener.mutex);
+  EXPECT_EQ(link.listener.portsClosed, 1);
+}
+
+// One trace line: seconds, direction, byte.
+struct TraceLine {
+  double seconds;
+  char direction;
+  uint8_t byte;
+};
+
+std::vector<TraceLine> ParseTrace(const std::string& text) {
+  static const std::regex line(R"((\d+\.\d{6}) ([<>]) ([0-9A-F]{2}))");
+  std::vector<TraceLine> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "the trace does not end with a line end";
+      break;
+    }
+    const std::string one = text.substr(start, end - start);
+    std::smatch match;
+    if (!std::regex_match(one, match, line)) {
+      ADD_FAILURE() << "not a trace line: " << one;
+    } else {
+      lines.push_back({std::stod(match[1]), match[2].str()[0],
+                       static_cast<uint8_t>(std::stoi(match[3], nullptr, 16))});
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(AltimeterLink, TheTraceHoldsBothDirectionsInOrder) {
+  test::TempDir dir;
+  const std::string path = dir.file("trace.txt");
+  EmulatedLink link({}, path);
+  ASSERT_TRUE(link.Settled());
+  ASSERT_TRUE(link.engine.RequestPyroStatus());
+  ASSERT_TRUE(link.Settled());
+  ASSERT_TRUE(link.connection.Disconnect().ok());
+
+  Bytes sent;
+  Bytes received;
+  double previous = 0;
+  for (const TraceLine& line : ParseTrace(test::ReadText(path))) {
+    (line.direction == '>' ? sent : received).push_back(line.byte);
+    EXPECT_GE(line.seconds, previous);
+    previous = line.seconds;
+  }
+  EXPECT_EQ(sent, link.emulator.Received());
+  EXPECT_EQ(sent, (Bytes{'\r', '\r', 's'}));
+  // The prompts of the handshake, the pyro reply and the prompt after it.
+  EXPECT_EQ(received, (Bytes{'>', '>', 0x40, 0x04, 0x00, '>'}));
+  EXPECT_EQ(received.size(), link.emulator.SentCount());
+}
+
+TEST(AltimeterLink, ATraceThatCannotBeWrittenIsReportedNotThrown) {
+  test::TempDir dir;
+  EmulatedLink link({}, dir.file("missing/trace.txt"));
+  ASSERT_TRUE(link.Settled());
+  EXPECT_FALSE(link.connection.Disconnect().ok());
+  EXPECT_FALSE(link.connection.WriteTrace().ok());
 }
 
 Bytes ProfileExampleTraffic() {
@@ -200,7 +301,7 @@ Bytes ProfileExampleTraffic() {
 }
 
 TEST(AltimeterLink, ProfileWriteOfTheExampleByteForByteThenReadBack) {
-  AltimeterLink link({});
+  EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
   Profile1Fields fields;
   fields.mainAltitude = "500";
@@ -223,7 +324,7 @@ TEST(AltimeterLink, ProfileWriteOfTheExampleByteForByteThenReadBack) {
 TEST(AltimeterLink, AReadWithADisagreeingCopyKeepsTheField) {
   sim::EmulatorOptions options;
   options.faults.disagreeReadAddress = 0x30; // profile 2's sample rate
-  AltimeterLink link(options);
+  EmulatedLink link(options);
   link.emulator.SetMemory(0x30, 20);
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.engine.ReadProfile(2));
@@ -236,7 +337,7 @@ TEST(AltimeterLink, AReadWithADisagreeingCopyKeepsTheField) {
 TEST(AltimeterLink, AWriteWithACorruptedEchoIsAnsweredNAndNotKept) {
   sim::EmulatorOptions options;
   options.faults.corruptEchoAddress = 0x2B;
-  AltimeterLink link(options);
+  EmulatedLink link(options);
   ASSERT_TRUE(link.Settled());
   Profile1Fields fields;
   fields.mainAltitude = "500";
@@ -252,7 +353,7 @@ TEST(AltimeterLink, AWriteWithACorruptedEchoIsAnsweredNAndNotKept) {
 }
 
 TEST(AltimeterLink, LatchTimesOfErasedMemoryReadAsAQuarterSecond) {
-  AltimeterLink link({});
+  EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
   ASSERT_EQ(link.engine.ReadLatchTimes(), 0);
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.latchTimes.size() == 1; }));
@@ -270,7 +371,7 @@ TEST(AltimeterLink, LatchTimesOfErasedMemoryReadAsAQuarterSecond) {
 }
 
 TEST(AltimeterLink, TelemetryChannelWriteThenRead) {
-  AltimeterLink link({});
+  EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
   ASSERT_EQ(link.engine.WriteTelemetryChannel(5), 0);
   ASSERT_TRUE(link.Settled());

@@ -18,8 +18,11 @@ void RecordingListener::StatusTextChanged(int index, const std::string& text) {
 void RecordingListener::ReadyLightChanged(uint32_t color) {
   Note([&] { events.push_back(fmt::format("light {:06X}", color)); });
 }
-void RecordingListener::LinkStateChanged(int32_t newState) {
+void RecordingListener::LinkStateChanged(LinkState newState) {
   Note([&] { state = newState; });
+}
+void RecordingListener::PortClosed() {
+  Note([&] { ++portsClosed; });
 }
 void RecordingListener::RefusalShown() {
   Note([&] { ++refusals; });

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ class RecordingListener : public AltimeterListener {
 public:
   void StatusTextChanged(int index, const std::string& text) override;
   void ReadyLightChanged(uint32_t color) override;
-  void LinkStateChanged(int32_t state) override;
+  void LinkStateChanged(LinkState state) override;
+  void PortClosed() override;
   void RefusalShown() override;
   void BaroValue(const BaroReading& reading) override;
   void AccValue(int32_t counts) override;
@@ -59,7 +61,8 @@ public:
   int refusals = 0;
   int versionReplies = 0;
   int pyroReplies = 0;
-  int32_t state = -1;
+  LinkState state = LinkState::Idle;
+  int portsClosed = 0;
   std::vector<BaroReading> baro;
   std::vector<int32_t> acc;
   std::unique_ptr<DownloadedFlight> flight;
@@ -77,3 +80,10 @@ void Feed(TVORN2& engine, const std::vector<uint8_t>& bytes);
 void Feed(TVORN2& engine, const std::string& text);
 
 } // namespace kavro::test
+
+namespace kavro {
+// Link states print as the numbers the state display shows.
+inline void PrintTo(LinkState state, std::ostream* os) {
+  *os << StateNumber(state);
+}
+} // namespace kavro

@@ -97,6 +97,34 @@ TEST(SerialEvent, ThreeThousandBytesOnAnOpenIdlePortQueue2047) {
   EXPECT_EQ(port.queuedBytes(), 0);
 }
 
+// The engine queues bytes from the command's thread and from the port
+// thread; neither's bytes may be lost or reordered.
+TEST(SerialEvent, TwoThreadsQueuingAtOnceLoseAndReorderNothing) {
+  PtyPair pty;
+  Tserial_event port;
+  ASSERT_EQ(port.connect(pty.slavePath()), 0);
+  // 2 x 1000 bytes never overfill the 2047-byte ring, however the threads run.
+  constexpr int kEach = 1000;
+  auto sender = [&](uint8_t mark) {
+    for (int i = 0; i < kEach; ++i)
+      port.sendChar(static_cast<uint8_t>(mark | (i % 128)));
+  };
+  std::thread low(sender, uint8_t{0x00});
+  std::thread high(sender, uint8_t{0x80});
+  low.join();
+  high.join();
+  const std::vector<uint8_t> wire = pty.ReadExactly(2 * kEach);
+  ASSERT_EQ(wire.size(), size_t{2 * kEach});
+  int next[2] = {0, 0};
+  for (uint8_t byte : wire) {
+    int& expected = next[byte >> 7];
+    EXPECT_EQ(byte & 0x7F, expected % 128);
+    ++expected;
+  }
+  EXPECT_EQ(next[0], kEach);
+  EXPECT_EQ(next[1], kEach);
+}
+
 TEST(SerialEvent, ReceivedBytesArriveOneByOneInOrder) {
   PtyPair pty;
   Tserial_event port;

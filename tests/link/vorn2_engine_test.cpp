@@ -28,23 +28,23 @@ protected:
 
 TEST_F(EngineTest, HandshakeMakesTheLinkReadyAndAThirdPromptBusyAgain) {
   EXPECT_EQ(engine.GetStatusText(0), "COM Port not set");
-  EXPECT_EQ(engine.GetLinkState(), -1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   engine.ReceiveByte('>'); // Idle ignores everything
   EXPECT_TRUE(output.Take().empty());
   engine.LinkUp(1);
   EXPECT_EQ(output.Take(), Bytes{'\r'});
-  EXPECT_EQ(engine.ReceiveByte('x'), 0);
+  EXPECT_EQ(engine.ReceiveByte('x'), LinkState::Connecting);
   EXPECT_EQ(engine.GetStatusText(1), "No Com w/ Altimeter");
-  EXPECT_EQ(engine.ReceiveByte('>'), 1);
+  EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Waiting);
   EXPECT_EQ(output.Take(), Bytes{'\r'});
-  EXPECT_EQ(engine.ReceiveByte('>'), 2);
+  EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Ready);
   EXPECT_EQ(engine.GetStatusText(1), "Altimeter Ready");
   EXPECT_EQ(engine.GetReadyLightColor(), TVORN2::kLime);
   EXPECT_EQ(engine.GetStatusText(2), "1-0");
-  EXPECT_EQ(engine.ReceiveByte('>'), 1);
+  EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Waiting);
   EXPECT_EQ(output.Take(), Bytes{'\r'});
   EXPECT_EQ(engine.GetStatusText(2), "2-0");
-  EXPECT_EQ(engine.ReceiveByte('q'), 1);
+  EXPECT_EQ(engine.ReceiveByte('q'), LinkState::Waiting);
   EXPECT_EQ(engine.GetStatusText(1), "Altimeter Busy");
   EXPECT_EQ(engine.GetReadyLightColor(), TVORN2::kRed);
   engine.LinkUp(0); // does nothing
@@ -65,7 +65,7 @@ TEST_F(EngineTest, CommandsOutsideReadyAreRefusedAndSendNothing) {
   EXPECT_EQ(engine.WriteLatchTimes({1, 1, 1, 1}), -1);
   EXPECT_EQ(listener.refusals, 4); // the rest leave the message to their callers
   EXPECT_TRUE(output.Take().empty());
-  EXPECT_EQ(engine.GetLinkState(), -1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   MakeReady();
   EXPECT_FALSE(engine.ReadProfile(3));
   EXPECT_FALSE(engine.StopSensorStream());
@@ -76,12 +76,12 @@ TEST_F(EngineTest, OneByteCommandsSendTheirLetterAndWaitForThePrompt) {
   MakeReady();
   EXPECT_TRUE(engine.SendCommandByte('z'));
   EXPECT_EQ(output.Take(), Bytes{'z'});
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
   EXPECT_EQ(engine.GetStatusText(1), "Altimeter Busy");
-  EXPECT_EQ(engine.ReceiveByte('>'), 2);
+  EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Ready);
   EXPECT_TRUE(engine.StartRadioTest());
   EXPECT_EQ(output.Take(), Bytes{'r'});
-  EXPECT_EQ(engine.ReceiveByte('>'), 1); // any byte ends the radio test
+  EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Waiting); // any byte ends the radio test
   EXPECT_TRUE(engine.SendClosingCommand(3));
   EXPECT_EQ(output.Take(), (Bytes{'c', '3'}));
 }
@@ -101,7 +101,7 @@ TEST_F(EngineTest, VersionReplyFillsTheIdentity) {
   EXPECT_EQ(db.BuildDate, "Dec 3 2008");
   EXPECT_TRUE(db.VersionInfoReady);
   EXPECT_EQ(listener.versionReplies, 1);
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, VersionLinesAreCutAtTheirBuffers) {
@@ -110,7 +110,7 @@ TEST_F(EngineTest, VersionLinesAreCutAtTheirBuffers) {
   Feed(engine, Bytes(8, 0));
   Feed(engine, std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n");
   EXPECT_EQ(db.BuildDate, std::string(103, 'b'));
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, PyroReplyStoresOnlyTheFirstTwoOfThreeBytes) {
@@ -123,7 +123,7 @@ TEST_F(EngineTest, PyroReplyStoresOnlyTheFirstTwoOfThreeBytes) {
   EXPECT_EQ(db.PyroStatusA, 0x40);
   EXPECT_EQ(db.PyroStatusB, 0x04);
   EXPECT_TRUE(db.PyroStatusReady);
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, SensorFramesGiveBaroAndAccelerometerValues) {
@@ -140,29 +140,39 @@ TEST_F(EngineTest, SensorFramesGiveBaroAndAccelerometerValues) {
   EXPECT_EQ(listener.acc, (std::vector<int32_t>{500, 7}));
   EXPECT_TRUE(engine.StopSensorStream());
   EXPECT_EQ(output.Take(), Bytes{'\r'});
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, CalibrationSums64FramesPerPosition) {
   MakeReady();
   EXPECT_EQ(engine.CalibrationStep(), 0);
   EXPECT_EQ(output.Take(), Bytes{'a'});
-  EXPECT_EQ(engine.GetLinkState(), -1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   const int values[3] = {600, 512, 424};
   for (int position = 0; position < 3; ++position) {
     engine.CalSampleCount = 0;
     engine.CalibrationStep();
-    EXPECT_EQ(engine.GetLinkState(), 10 + position);
+    EXPECT_EQ(engine.GetLinkState(), TVORN2::kCalibrationPositions[static_cast<size_t>(position)]);
     for (int frame = 0; frame < 70; ++frame) // frames beyond the 64th are ignored
       Feed(engine, Bytes{'B', 0x03, 0x00, 'A', static_cast<uint8_t>(values[position] >> 8),
                          static_cast<uint8_t>(values[position] & 0xFF)});
     EXPECT_EQ(engine.CalSampleCount, 64);
-    EXPECT_EQ(engine.GetLinkState(), -1);
+    EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   }
   EXPECT_EQ(engine.CalSums[0], 64 * 600);
   EXPECT_EQ(engine.CalSums[1], 64 * 512);
   EXPECT_EQ(engine.CalSums[2], 64 * 424);
   EXPECT_TRUE(output.Take().empty());
+}
+
+TEST_F(EngineTest, HooksWithoutAWireFormatReportThatNothingWasDone) {
+  MakeReady();
+  EXPECT_FALSE(engine.FillRams());
+  EXPECT_FALSE(engine.UploadFirmwareImage("flight.hex"));
+  EXPECT_EQ(engine.PeekMemory(0x20), std::nullopt);
+  EXPECT_FALSE(engine.PokeMemory(0x20, 7));
+  EXPECT_TRUE(output.Take().empty());
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Ready);
 }
 
 // The header and records of a download of `records` records that all hold
@@ -193,7 +203,7 @@ TEST_F(EngineTest, ADownloadIsHandedOverCompleteAndAppliedInOrder) {
   EXPECT_EQ(db.RocketName, "held before"); // untouched until the last byte
   engine.ReceiveByte(stream.back());
   ASSERT_NE(listener.flight, nullptr);
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
   ApplyDownload(*listener.flight, db);
   EXPECT_EQ(db.RocketName, "");
   EXPECT_EQ(db.DataLoaded, 1);
@@ -223,7 +233,7 @@ TEST_F(EngineTest, ADownloadEndingEarlyLeavesTheHeldFlightAndSaysWhy) {
     EXPECT_EQ(listener.flight, nullptr);
     EXPECT_EQ(db.RocketName, "held before");
     Feed(engine, Bytes(40, 1)); // bytes after the end go nowhere
-    EXPECT_NE(engine.GetLinkState(), 8);
+    EXPECT_NE(engine.GetLinkState(), LinkState::Downloading);
   }
   EXPECT_EQ(listener.failures[0], "the altimeter hung up after 120 of 16384 records; the flight "
                                   "held before is unchanged");

@@ -36,7 +36,8 @@ protected:
       Bytes answer = output.Take();
       EXPECT_EQ(answer.size(), 1u);
       log.answers.push_back(answer.at(0));
-      if (engine.GetLinkState() != 40 && engine.GetLinkState() != 90) {
+      if (engine.GetLinkState() != LinkState::WritingProfile &&
+          engine.GetLinkState() != LinkState::WritingLatchTimes) {
         triple.clear();
         break;
       }
@@ -58,7 +59,7 @@ TEST_F(MemoryTest, Profile1WriteOfTheConfigurationExampleByteForByte) {
   fields.mainAltitude = "500";
   fields.rateIndex = 2;
   ASSERT_TRUE(engine.WriteProfile(1, ProfileFromFields(fields)));
-  EXPECT_EQ(engine.GetLinkState(), 40);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::WritingProfile);
   WriteLog log = EchoWrites(15);
   Bytes addresses;
   for (int i = 0; i < 15; ++i)
@@ -66,7 +67,7 @@ TEST_F(MemoryTest, Profile1WriteOfTheConfigurationExampleByteForByte) {
   EXPECT_EQ(log.addresses, addresses);
   EXPECT_EQ(log.values, (Bytes{50, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x01, 0xF4, 0x03, 0x9B}));
   EXPECT_EQ(log.answers, Bytes(15, 'Y'));
-  EXPECT_EQ(engine.GetLinkState(), 1); // at once, with no closing command
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting); // at once, with no closing command
   EXPECT_TRUE(output.Take().empty());
 }
 
@@ -98,7 +99,7 @@ TEST_F(MemoryTest, LatchWriteSendsCountsThenCloses) {
   WriteLog log = EchoWrites(8);
   EXPECT_EQ(log.values, (Bytes{0, 50, 0, 200, 0x01, 0xF4, 0, 100}));
   EXPECT_EQ(log.addresses, (Bytes{'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O'}));
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'})); // after the prompt that follows the eighth answer
 }
 
@@ -107,7 +108,7 @@ TEST_F(MemoryTest, TelemetryWriteAnswersYWhateverTheEcho) {
   EXPECT_EQ(output.Take(), (Bytes{'W', 'F', 4}));
   Feed(engine, Bytes{'Q', 99});
   EXPECT_EQ(output.Take(), (Bytes{'Y', 'c', '1'}));
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 // Answers each "R address" with the two copies from `copies`, then a prompt.
@@ -157,7 +158,7 @@ TEST_F(MemoryTest, ProfileReadDecodesAndKeepsFieldsWhoseCopiesDisagree) {
   EXPECT_EQ(p.MainMode, 2);
   EXPECT_EQ(p.MainAltitude, 500);
   EXPECT_EQ(p.MainBaroCounts, 923);
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 
   // Read again with disagreeing copies of the rate and of the main altitude's
   // high byte: the rate stays, the altitude keeps the accumulator's high part.
@@ -195,7 +196,7 @@ TEST_F(MemoryTest, LatchReadGivesQuarterSecondForErasedMemory) {
   ASSERT_EQ(listener.latchTimes.size(), 1u);
   EXPECT_EQ(listener.latchTimes[0], (std::array<float, 4>{0.25f, 1.0f, 2.5f, 0.05f}));
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
-  EXPECT_EQ(engine.GetLinkState(), 1);
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(MemoryTest, TelemetryReadReportsOnlyAnAgreedChannel) {
