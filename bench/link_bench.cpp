@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_table.h"
+#include "link/altimeter_link.h"
 #include "link/serial_event.h"
 #include "link/vorn2.h"
 #include "sim/altimeter_emulator.h"
@@ -65,7 +66,7 @@ BENCHMARK(ReceiveByteThroughput)->Unit(benchmark::kMillisecond);
 
 class FinishListener : public AltimeterListener {
 public:
-  void LinkStateChanged(int32_t state) override {
+  void LinkStateChanged(LinkState state) override {
     std::lock_guard lock(mutex);
     linkState = state;
     changed.notify_all();
@@ -81,7 +82,7 @@ public:
   }
   std::mutex mutex;
   std::condition_variable changed;
-  int32_t linkState = -1;
+  LinkState linkState = LinkState::Idle;
   bool finished = false;
 };
 
@@ -97,25 +98,23 @@ void EmulatorDownload(benchmark::State& state, bool paced) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  RocketDB db;
-  Tserial_event port;
   FinishListener listener;
-  TVORN2 engine(db, port, listener);
-  port.setOnByteReceived([&](uint8_t byte) { engine.ReceiveByte(byte); });
-  if (port.connect(emulator.PortPath()) != 0) {
+  AltimeterLink link(listener);
+  TVORN2& engine = link.engine();
+  if (link.Connect(emulator.PortPath()) != 0) {
     state.SkipWithError("cannot connect");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
     engine.LinkUp(1);
-    listener.WaitFor([&] { return listener.linkState == 2; });
+    listener.WaitFor([&] { return listener.linkState == LinkState::Ready; });
     listener.finished = false;
     state.ResumeTiming();
     engine.StartDownload();
     listener.WaitFor([&] { return listener.finished; });
   }
-  port.disconnectAndWait();
+  link.Disconnect();
 }
 void UnpacedDownload(benchmark::State& state) {
   EmulatorDownload(state, false);

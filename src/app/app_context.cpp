@@ -1,5 +1,7 @@
 #include "app/app_context.h"
 
+#include <cstdlib>
+
 namespace kavro {
 
 AppContext::~AppContext() {
@@ -7,16 +9,18 @@ AppContext::~AppContext() {
 }
 
 void AppContext::CreateObjects(AltimeterListener& listener) {
-  port_ = std::make_unique<Tserial_event>();
-  altimeter_ = std::make_unique<TVORN2>(altimeterReplies_, *port_, listener);
+  link_ = std::make_unique<AltimeterLink>(listener);
+  if (const char* trace = std::getenv("KAVRO_TRACE"); trace != nullptr && *trace != '\0')
+    link_->SetTracePath(trace);
 }
 
-void AppContext::DestroyObjects() {
-  // The port thread calls into the altimeter.
-  if (port_)
-    port_->disconnectAndWait();
-  altimeter_.reset();
-  port_.reset();
+Status AppContext::DestroyObjects() {
+  // The port thread calls into the engine and the listener.
+  Status trace;
+  if (link_)
+    trace = link_->Disconnect();
+  link_.reset();
+  return trace;
 }
 
 } // namespace kavro

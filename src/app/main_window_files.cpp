@@ -53,21 +53,15 @@ void TForm1::ApplySettings() {
 }
 
 void TForm1::ConnectPort(const QString& portName) {
-  Tserial_event& port = context_.port();
-  if (port.connect(portName.toStdString()) != 0) {
+  // The link installs the port's callbacks (a hang-up ends a download in
+  // progress without touching the held flight) and starts the handshake.
+  if (context_.link().Connect(portName.toStdString()) != Tserial_event::kOpenOk) {
     dialogs_.Tell(QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString())),
                   QLatin1String(Tserial_event::kOpenErrorCaption));
     SetStatusPanel(0, QStringLiteral("%1 open ERROR").arg(portName));
     return;
   }
-  TVORN2& altimeter = context_.altimeter();
-  port.setOnByteReceived([&altimeter](uint8_t byte) { altimeter.ReceiveByte(byte); });
-  port.setOnConnected([] {});
-  // A hang-up ends a download in progress without touching the held flight.
-  port.setOnDisconnected([&altimeter] { altimeter.LinkLost(); });
-  port.setOnDataSent([] {});
   SetStatusPanel(0, portName);
-  altimeter.LinkUp(1);
 }
 
 void TForm1::Open1Click() {
@@ -163,9 +157,9 @@ bool TForm1::FormClose() {
     closed_ = true;
     return true;
   }
-  Tserial_event& port = context_.port();
-  const bool wasConnected = port.isConnected();
-  port.disconnectAndWait();
+  AltimeterLink& link = context_.link();
+  const bool wasConnected = link.IsConnected();
+  const Status traceAtStop = link.Disconnect();
 
   RocketDB& db = context_.db();
   if (db.DataLoaded) {
@@ -179,21 +173,27 @@ bool TForm1::FormClose() {
       // stays open, connected as before.
       if (!saved) {
         if (wasConnected)
-          ConnectPort(QString::fromStdString(port.getPortName()));
+          ConnectPort(QString::fromStdString(link.PortName()));
         return false;
       }
     }
   }
 
   AppSettings& settings = context_.settings();
-  settings.ComPort = QString::fromStdString(port.getPortName());
+  settings.ComPort = QString::fromStdString(link.PortName());
   settings.OnPadIsZeroG = db.OnPadIsZeroG != 0;
   settingsProblem_ = WriteSettings(options_.settings.path, settings);
   if (!settingsProblem_.isEmpty())
     dialogs_.Tell(QStringLiteral("The settings could not be saved.\n%1").arg(settingsProblem_),
                   QStringLiteral("Settings"), MessageIcon::Exclamation);
 
-  context_.DestroyObjects();
+  Status trace = context_.DestroyObjects();
+  if (trace.ok())
+    trace = traceAtStop;
+  if (!trace.ok())
+    dialogs_.Tell(QStringLiteral("The byte trace could not be written.\n%1")
+                      .arg(QString::fromStdString(trace.error)),
+                  QStringLiteral("Trace"), MessageIcon::Exclamation);
   closed_ = true;
   return true;
 }
