@@ -26,8 +26,8 @@ GeneratedTessik Generate(bool drogueValid = true) {
   return flight;
 }
 
-TEST(TessikImport, RefusesAnyOtherSizeNamingTheBytesRead) {
-  for (size_t size : {size_t{0}, size_t{8195}, size_t{8197}}) {
+TEST(TessikImport, RefusesAShorterFileNamingTheBytesRead) {
+  for (size_t size : {size_t{0}, size_t{8195}}) {
     RocketDB db;
     db.DataLoaded = 1;
     db.AppendAccHi(5);
@@ -38,6 +38,22 @@ TEST(TessikImport, RefusesAnyOtherSizeNamingTheBytesRead) {
     EXPECT_EQ(db.DataLoaded, 0);
     EXPECT_TRUE(db.AccHi.empty());
   }
+}
+
+TEST(TessikImport, ALongerFileLoadsItsFirst8196Bytes) {
+  const GeneratedTessik flight = Generate();
+  Bytes longer = flight.files.dat;
+  longer.insert(longer.end(), {0xFE, 1, 2, 3, 4});
+  TessikCalTable table = flight.table;
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(longer, db, table).ok());
+  EXPECT_EQ(Bytes(db.TessikImage.begin(), db.TessikImage.end()), flight.files.dat);
+  TessikCalTable same = flight.table;
+  RocketDB exact;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, exact, same).ok());
+  EXPECT_EQ(db.AccHi, exact.AccHi);
+  EXPECT_EQ(db.Acceleration, exact.Acceleration);
+  EXPECT_EQ(db.MaxBaroAltitude, exact.MaxBaroAltitude);
 }
 
 TEST(TessikImport, TakesTheCalibrationFromTheImageAndTheTable) {
