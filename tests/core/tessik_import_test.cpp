@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +136,37 @@ TEST(TessikImport, OddImagesNeverReadOutsideTheirData) {
     EXPECT_LE(db.Acceleration.size(), 4084u);
     EXPECT_EQ(db.SampleCount, 4080);
   }
+}
+
+// A long climb that coasts to a near stop and then hovers: the inertial
+// altitude keeps rising by less than its stored value can show, so the
+// apogee must be reported where the stored altitude first reaches it.
+TEST(TessikImport, AnApogeeHeldOverStepsKeepsItsFirstTime) {
+  Bytes dat(kTessikFileSize, 0);
+  for (size_t at : {tessik::kPadBaro, tessik::kLaunchBaro})
+    dat[at] = 100;
+  // 1 G is 100.5 counts; the main event ends the climb at 251 s.
+  const uint8_t ring[] = {100, 100, 101, 101};
+  for (size_t k = 0; k < 4; ++k)
+    dat[tessik::kPadRing + k] = dat[tessik::kLaunchAcc + k] = ring[k];
+  dat[tessik::kMainSeconds] = 251;
+  std::vector<uint8_t> acc(700, 255); // climb
+  acc.resize(acc.size() + 1076, 0);   // coast
+  while (acc.size() < kTessikSampleCount)
+    acc.push_back(acc.size() % 2 == 0 ? 77 : 124); // hover at 0.06 ft/s
+  for (size_t i = 0; i < kTessikSampleCount; ++i) {
+    dat[kTessikFirstSample + 2 * i] = acc[i];
+    dat[kTessikFirstSample + 2 * i + 1] = 100;
+  }
+  TessikCalTable table;
+  table.ReadCalText("do/dg 8\n");
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(dat, db, table).ok());
+  const FloatSeries& altitude = db.InertialAltitude;
+  const auto first = std::find(altitude.begin(), altitude.end(), db.InertialApogeeAltitude);
+  ASSERT_NE(first, altitude.end());
+  // Without events on the way each step is 1/16 s and element e is at e/16 s.
+  EXPECT_EQ(db.InertialApogeeTime, static_cast<float>((first - altitude.begin()) * 0.0625));
 }
 
 TEST(TessikImport, ACalibrationWithoutGainIsReportedNotDividedBy) {
