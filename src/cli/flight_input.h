@@ -22,9 +22,11 @@ const std::vector<std::string>& InputFormats();
 // Adds --format and --cal to a command that reads a flight.
 void AddFlightSourceOptions(CLI::App& command, FlightSource& source);
 
-// Loads the flight into the record (Reset first) and interprets it, as the
-// desktop program does after Open. A file that cannot be read gives an error
-// "PATH: what is wrong"; a flight that cannot be interpreted loads with
+// Reads the file once, loads and interprets its flight as the desktop
+// program does after Open, and puts it in the record in place of what it
+// held (keeping what Reset keeps). A Tessik flight takes its calibration from
+// source.cal or the .cal file beside it. A file that cannot be read gives an
+// error "PATH: what is wrong"; a flight that cannot be interpreted loads with
 // db.InterpretProblem set.
 Status LoadFlight(const FlightSource& source, RocketDB& db);
 

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-in until the shared loader lands.
+
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,18 +12,44 @@
 #include "core/tessik_calibration.h"
 
 namespace kavro {
+
 enum class FlightFormat { Auto, Kdf, OldCsv, Pre098, Tessik };
+
+// What a load takes besides the bytes.
 struct LoadCalibration {
+  // The Tessik calibration table (read once, serves every later Tessik
+  // flight); may be null: a Tessik flight then loads with the table's
+  // initial values.
   TessikCalTable* tessik = nullptr;
+  // The record held now: the new record starts with what Reset keeps of it
+  // (OnPadIsZeroG, ZeroGCounts, TessikCalLoaded), exactly as if the held
+  // record had been Reset and refilled. May be null.
   const RocketDB* held = nullptr;
 };
+
 struct FlightLoad {
-  std::unique_ptr<RocketDB> record;
-  FlightFormat format = FlightFormat::Auto;
-  std::string error;
-  std::vector<std::string> warnings;
+  std::unique_ptr<RocketDB> record;         // the interpreted flight; null when refused
+  FlightFormat format = FlightFormat::Auto; // the format it was read as (after detection)
+  std::string error;                        // why it was refused (one line a person can act on)
+  std::vector<std::string> warnings;        // remarks on a flight that did load ("line 12: ...")
   bool ok() const { return record != nullptr; }
 };
+
+// The format the bytes are read as when Auto is asked: the flight data file
+// magic at offset 4, then a ".dat" extension or the Tessik size, a ".csv"
+// extension or an old-CSV first line, the pre-0.98 size, else kdf. fileName
+// may be empty.
+FlightFormat DetectFlightFormat(std::span<const uint8_t> bytes, std::string_view fileName);
+
+// Parses the bytes once into a new record and interprets it; the held record
+// is never touched, so a refused file leaves the flight held before as it
+// was. Auto detects the format first.
 FlightLoad LoadFlight(std::span<const uint8_t> bytes, FlightFormat format,
                       const LoadCalibration& calibration, std::string_view fileName = {});
+
+// Parses a name given by a user ("auto", "kdf", "csv-old", "pre098",
+// "tessik"); nullopt otherwise.
+std::optional<FlightFormat> FlightFormatFromName(std::string_view name);
+std::string_view FlightFormatName(FlightFormat format);
+
 } // namespace kavro

@@ -23,8 +23,11 @@ void DeriveAcceleration(RocketDB& db) {
   for (size_t k = 1; k < accHi.size(); ++k) {
     const int i = static_cast<int>(k - 1);
     const double g = (accHi[k] - oneG) / gain;
-    if (g > db.MaxAccelG && i > kFirstPeakIndex && db.MecoIndex == 0) {
-      db.MaxAccelG = static_cast<float>(g);
+    // Peaks compare as stored, so a later sample of the same reading never
+    // moves the time of a peak.
+    const float storedG = static_cast<float>(g);
+    if (storedG > db.MaxAccelG && i > kFirstPeakIndex && db.MecoIndex == 0) {
+      db.MaxAccelG = storedG;
       db.MaxAccelGTime = static_cast<float>(i * period);
     }
     const float a = static_cast<float>(g * kFeetPerSecondSquaredPerG);
@@ -65,9 +68,10 @@ void IntegrateVelocity(RocketDB& db) {
   for (size_t k = 0; k + 1 < acceleration.size(); ++k) {
     const int i = static_cast<int>(k);
     v += (static_cast<double>(acceleration[k]) + acceleration[k + 1]) * 0.5 * period;
-    velocity.push_back(static_cast<float>(v));
-    if (v > db.MaxVelocity) {
-      db.MaxVelocity = static_cast<float>(v);
+    const float storedV = static_cast<float>(v);
+    velocity.push_back(storedV);
+    if (storedV > db.MaxVelocity) {
+      db.MaxVelocity = storedV;
       db.MaxVelocityTime = static_cast<float>(i * period);
     }
     if (i > kFirstEventIndex && v < 0 && db.ApogeeIndex == 0)

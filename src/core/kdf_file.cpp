@@ -9,6 +9,7 @@
 #include "core/byte_reader.h"
 #include "core/file_io.h"
 #include "core/imported_flight_kdf.h"
+#include "core/sample_record.h"
 
 namespace kavro {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::string_view kMagic = "Kavro.kdf";
 // then takes 15 bytes, which still has to start with the magic.
 constexpr int32_t kMaxMagicLength = 200;
 constexpr int32_t kFallbackMagicLength = 15;
-constexpr size_t kV1SampleSize = 4;
+constexpr size_t kV1SampleSize = kSampleRecordSize;
 constexpr size_t kV23SampleSize = 8;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kFirstMotorRow = 1;
@@ -49,14 +50,6 @@ void ReserveRawSeries(RocketDB& db, size_t count) {
   db.BaroHi.reserve(count);
   db.AccBaroLo.reserve(count);
   db.State.reserve(count);
-}
-
-// Samples enter the record in the same order as during a download.
-void AppendSample(RocketDB& db, int32_t accHi, int32_t accBaroLo, int32_t baroHi, int32_t state) {
-  db.AppendAccHi(accHi);
-  db.AppendBaroHi(baroHi);
-  db.AppendAccBaroLo(accBaroLo);
-  db.AppendState(state);
 }
 
 std::string ReadText(ByteReader& in, std::string_view name) {
@@ -109,12 +102,9 @@ void ReadVersion1Body(ByteReader& in, RocketDB& db) {
   auto counts = in.Block<16>("counts block");
   auto samples = TakeSamples(in, LoadI32(&counts[0]), kV1SampleSize);
   ReserveRawSeries(db, samples.size() / kV1SampleSize);
-  // Byte 1 carries the two low bits of both 10-bit channels besides the
-  // deployment flags.
-  for (size_t at = 0; at < samples.size(); at += kV1SampleSize) {
-    const uint8_t* p = &samples[at];
-    AppendSample(db, p[0] * 4 + (p[1] >> 6), p[1], p[2] * 4 + ((p[1] & 0x0C) >> 2), p[3]);
-  }
+  // Version 1 keeps the samples packed as the altimeter sent them.
+  for (size_t at = 0; at < samples.size(); at += kV1SampleSize)
+    AppendSampleRecord(db, DecodeSampleRecord(samples.subspan(at).first<kSampleRecordSize>()));
   db.AccSensorType = 1;
   db.BaroSensorType = 1;
 }
@@ -131,9 +121,13 @@ void ReadVersion23Body(ByteReader& in, RocketDB& db) {
   auto counts = in.Block<16>("counts block");
   auto samples = TakeSamples(in, LoadI32(&counts[0]), kV23SampleSize);
   ReserveRawSeries(db, samples.size() / kV23SampleSize);
+  // Samples enter the record in the same order as during a download.
   for (size_t at = 0; at < samples.size(); at += kV23SampleSize) {
     const uint8_t* p = &samples[at];
-    AppendSample(db, LoadI16(p), LoadI16(p + 2), LoadI16(p + 4), LoadI16(p + 6));
+    AppendSampleRecord(db, {.AccHi = LoadI16(p),
+                            .BaroHi = LoadI16(p + 4),
+                            .AccBaroLo = LoadI16(p + 2),
+                            .State = LoadI16(p + 6)});
   }
 }
 

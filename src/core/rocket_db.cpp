@@ -183,4 +183,14 @@ const IntSeries& RocketDB::ReceivedAccHi() const {
   return receivedAccHi_ ? *receivedAccHi_ : AccHi;
 }
 
+std::unique_ptr<RocketDB> NewRecordAfterReset(const RocketDB* held) {
+  auto record = std::make_unique<RocketDB>();
+  if (held != nullptr) {
+    record->OnPadIsZeroG = held->OnPadIsZeroG;
+    record->ZeroGCounts = held->ZeroGCounts;
+    record->TessikCalLoaded = held->TessikCalLoaded;
+  }
+  return record;
+}
+
 } // namespace kavro

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,30 @@ namespace kavro {
 using StringList = std::vector<std::string>;
 using IntSeries = std::vector<int32_t>;
 using FloatSeries = std::vector<float>;
+
+// A flag set on the serial thread and polled by the GUI thread. Unlike a bare
+// atomic it moves with the record, so that a flight loaded into a new record
+// can replace the one held.
+class PolledFlag {
+public:
+  PolledFlag(bool value = false) : value_(value) {}
+  PolledFlag(PolledFlag&& other) noexcept : value_(other.load()) {}
+  PolledFlag& operator=(PolledFlag&& other) noexcept {
+    store(other.load());
+    return *this;
+  }
+  PolledFlag& operator=(bool value) {
+    store(value);
+    return *this;
+  }
+  operator bool() const { return load(); }
+  bool load() const { return value_.load(); }
+  void store(bool value) { value_.store(value); }
+  bool exchange(bool value) { return value_.exchange(value); }
+
+private:
+  std::atomic<bool> value_;
+};
 
 // The older file a flight was imported from, if any.
 enum class ImportFormat : uint8_t { None, OldCsv, Pre098, Tessik };
@@ -30,6 +55,9 @@ public:
   RocketDB();
   RocketDB(const RocketDB&) = delete;
   RocketDB& operator=(const RocketDB&) = delete;
+  // A flight read into a new record replaces the held one by a move.
+  RocketDB(RocketDB&&) = default;
+  RocketDB& operator=(RocketDB&&) = default;
 
   // Calibration and timing.
   float BaroPadCounts = 0;
@@ -57,10 +85,10 @@ public:
   // Altimeter notifications (set on the serial thread, polled by the GUI).
   std::string BuildDate;
   uint8_t OnPadIsZeroG = 0;
-  std::atomic<bool> VersionInfoReady{false};
-  std::atomic<bool> VersionInfoRequested{false};
-  std::atomic<bool> PyroStatusReady{false};
-  std::atomic<bool> PyroStatusRequested{false};
+  PolledFlag VersionInfoReady;
+  PolledFlag VersionInfoRequested;
+  PolledFlag PyroStatusReady;
+  PolledFlag PyroStatusRequested;
   int32_t PyroStatusA = 0;
   int32_t PyroStatusB = 0;
 
@@ -194,5 +222,10 @@ private:
   // AccHi as received, kept by the first Interpret after samples arrive.
   std::optional<IntSeries> receivedAccHi_;
 };
+
+// A new record that starts with what Reset keeps of the held one
+// (OnPadIsZeroG, ZeroGCounts, TessikCalLoaded), so that filling it gives the
+// same flight as resetting and refilling the held record. held may be null.
+std::unique_ptr<RocketDB> NewRecordAfterReset(const RocketDB* held);
 
 } // namespace kavro

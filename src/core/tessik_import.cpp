@@ -8,9 +8,9 @@ namespace kavro {
 
 Status LoadTessikImage(std::span<const uint8_t> bytes, RocketDB& db) {
   db.Reset();
-  if (bytes.size() != kTessikFileSize)
+  if (bytes.size() < kTessikFileSize)
     return Status::Fail(TessikFileSizeMessage(static_cast<long long>(bytes.size())).text);
-  std::copy(bytes.begin(), bytes.end(), db.TessikImage.begin());
+  std::copy_n(bytes.begin(), kTessikFileSize, db.TessikImage.begin());
   db.DataLoaded = 1;
   db.ImportedFrom = ImportFormat::Tessik;
   return Status::Ok();

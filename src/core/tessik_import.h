@@ -32,9 +32,10 @@ inline constexpr size_t kPadRing = 16;   // four accelerometer readings
 inline constexpr size_t kLaunchAcc = 21; // four accelerometer readings
 } // namespace tessik
 
-// First half of the Tessik flight import: Reset, then keep the file's image
-// and mark the record loaded. A file of any size but 8196 bytes fails with
-// the byte-count message and leaves the record empty.
+// First half of the Tessik flight import: Reset, then keep the first 8196
+// bytes of the file as its image and mark the record loaded. A shorter file
+// fails with the byte-count message and leaves the record empty; the
+// altimeter's image ends there, so anything after it is not read.
 Status LoadTessikImage(std::span<const uint8_t> bytes, RocketDB& db);
 
 // Whether the calibration import must run before the flight can be

@@ -114,9 +114,11 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
   double altitude = 0;
   double increment = 0;
   double acceleration = 0;
-  double highestAltitude = 0;
-  double highestVelocity = 0;
-  double highestAcceleration = 0;
+  // The running highest values compare as stored, so a later step that
+  // only the unrounded value would raise never moves the time of a peak.
+  float highestAltitude = 0;
+  float highestVelocity = 0;
+  float highestAcceleration = 0;
   for (size_t n = 0;; ++n) {
     const size_t j = n + 2;
     // The last step must still find two entries of W after its own.
@@ -153,19 +155,19 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
       lowestBaro = baro;
       db.MaxBaroAltitudeTime = t;
     }
-    if (altitude > highestAltitude) {
-      highestAltitude = altitude;
-      db.InertialApogeeAltitude = static_cast<float>(altitude);
+    if (static_cast<float>(altitude) > highestAltitude) {
+      highestAltitude = static_cast<float>(altitude);
+      db.InertialApogeeAltitude = highestAltitude;
       db.InertialApogeeTime = t;
     }
-    if (w[j] > highestVelocity) {
-      highestVelocity = w[j];
-      db.MaxVelocity = static_cast<float>(w[j]);
+    if (static_cast<float>(w[j]) > highestVelocity) {
+      highestVelocity = static_cast<float>(w[j]);
+      db.MaxVelocity = highestVelocity;
       db.MaxVelocityTime = t;
     }
-    if (acceleration > highestAcceleration) {
-      highestAcceleration = acceleration;
-      db.MaxAccel = static_cast<float>(acceleration);
+    if (static_cast<float>(acceleration) > highestAcceleration) {
+      highestAcceleration = static_cast<float>(acceleration);
+      db.MaxAccel = highestAcceleration;
       db.MaxAccelTime = t;
       db.MaxAccelG = static_cast<float>(acceleration / kFeetPerSecondSquaredPerG);
       db.MaxAccelGTime = t;

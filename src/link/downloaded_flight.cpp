@@ -1,9 +1,14 @@
 #include "link/downloaded_flight.h"
 
-namespace kavro {
+#include <span>
 
-void ApplyDownload(const DownloadedFlight& flight, RocketDB& db) {
-  db.Reset();
+#include "core/sample_record.h"
+
+namespace kavro {
+namespace {
+
+// Fills a record that has just been reset.
+void FillDownloaded(const DownloadedFlight& flight, RocketDB& db) {
   db.HardwareType = flight.HardwareType;
   db.FirmwareMajor = flight.FirmwareMajor;
   db.FirmwareMinor = flight.FirmwareMinor;
@@ -11,27 +16,25 @@ void ApplyDownload(const DownloadedFlight& flight, RocketDB& db) {
   db.BaroSensorType = flight.BaroSensorType;
   for (int i = 0; i < RocketDB::kConfigSize; ++i)
     db.SetConfigByte(i, flight.ConfigImage[static_cast<size_t>(i)]);
-  for (size_t i = 0; i + 4 <= flight.records.size(); i += 4) {
-    const uint8_t* record = flight.records.data() + i;
-    db.AppendAccHi(RecordAccHi(record));
-    db.AppendBaroHi(RecordBaroHi(record));
-    db.AppendAccBaroLo(record[1]);
-    db.AppendState(record[3]);
-  }
+  const std::span<const uint8_t> records(flight.records);
+  for (size_t at = 0; at + kSampleRecordSize <= records.size(); at += kSampleRecordSize)
+    AppendSampleRecord(db, DecodeSampleRecord(records.subspan(at).first<kSampleRecordSize>()));
   db.Interpret();
   db.DataLoaded = 1;
 }
 
+} // namespace
+
 std::unique_ptr<RocketDB> BuildDownloadedRecord(const DownloadedFlight& flight,
                                                 const RocketDB* held) {
-  auto record = std::make_unique<RocketDB>();
-  if (held) {
-    record->OnPadIsZeroG = held->OnPadIsZeroG;
-    record->ZeroGCounts = held->ZeroGCounts;
-    record->TessikCalLoaded = held->TessikCalLoaded;
-  }
-  ApplyDownload(flight, *record);
+  std::unique_ptr<RocketDB> record = NewRecordAfterReset(held);
+  FillDownloaded(flight, *record);
   return record;
+}
+
+void ApplyDownload(const DownloadedFlight& flight, RocketDB& db) {
+  db.Reset();
+  FillDownloaded(flight, db);
 }
 
 } // namespace kavro

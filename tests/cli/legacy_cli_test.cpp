@@ -92,6 +92,11 @@ TEST(KavroLegacyCli, ReadsATessikFlightWithItsCalibration) {
   // The .cal file beside the flight is found by its name.
   const json beside = Info({dat});
   EXPECT_EQ(beside["SampleCount"], 4080);
+  // A longer file is read up to the end of the altimeter's image.
+  std::vector<uint8_t> longer = ReadBytes(dat);
+  longer.resize(longer.size() + 100, 0x55);
+  WriteBytes(dir.file("longer.dat"), longer);
+  EXPECT_EQ(Info({dir.file("longer.dat"), "--cal", dir.file("flight.cal")}), beside);
 
   std::filesystem::rename(dir.file("flight.cal"), dir.file("other.cal"));
   ProcessResult missing = RunKavro({"info", dat});

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/interpretation.h"
+#include "core/kdf_file.h"
+#include "sim/flight_generator.h"
 
 namespace kavro {
 namespace {
@@ -161,6 +163,59 @@ TEST(Interpretation, PeaksAndBurnOutIgnoreTheEarlySamples) {
   EXPECT_FLOAT_EQ(db->MaxAccelTime, 39 * 0.005f);
   EXPECT_EQ(db->MecoIndex, 63);
   EXPECT_FLOAT_EQ(db->MecoTime, 63 * 0.005f);
+}
+
+// A peak that the stored readings hold over several samples is reported at
+// its first sample, whichever way its stored value rounds the computed one.
+TEST(Interpretation, APeakHeldOverSamplesKeepsItsFirstTime) {
+  for (int peak : {651, 652, 653, 657}) { // 3.02 to 3.14 G: some round down
+    SCOPED_TRACE(peak);
+    auto db = PadFlight(100);
+    for (int k = 40; k <= 42; ++k)
+      db->AccHi[k] = peak; // sample indices 39 to 41
+    db->Interpret();
+    EXPECT_EQ(db->MaxAccelG, static_cast<float>((peak - 500) / 50.0));
+    EXPECT_FLOAT_EQ(db->MaxAccelGTime, 39 * 0.005f);
+    EXPECT_FLOAT_EQ(db->MaxAccelTime, 39 * 0.005f);
+  }
+  // A boost, then no acceleration at all: the velocity stays exactly where
+  // the boost left it.
+  for (int boost = 5; boost <= 10; ++boost) {
+    SCOPED_TRACE(boost);
+    auto db = PadFlight(100);
+    for (int k = 30; k < 30 + boost; ++k)
+      db->AccHi[k] = 613;
+    db->Interpret();
+    const auto first = std::find(db->Velocity.begin(), db->Velocity.end(), db->MaxVelocity);
+    ASSERT_NE(first, db->Velocity.end());
+    EXPECT_EQ(db->MaxVelocityTime,
+              static_cast<float>((first - db->Velocity.begin()) * double{db->SamplePeriod}));
+  }
+}
+
+// The same on a generated flight, for every running maximum.
+TEST(Interpretation, AGeneratedFlightReportsEachPeakAtItsFirstSample) {
+  sim::FlightPlan plan;
+  plan.seed = 3;
+  plan.sampleRate = 200;
+  plan.fileVersion = 3;
+  RocketDB generated;
+  sim::GenerateFlight(plan, generated);
+  RocketDB db;
+  ASSERT_EQ(ParseKdf(SerializeKdf(generated, 3), db).error, "");
+  db.Interpret();
+  ASSERT_EQ(db.InterpretProblem, "");
+  const double period = db.SamplePeriod;
+  auto firstTime = [&](const FloatSeries& series, float peak, size_t from, int indexOffset) {
+    const auto at =
+        std::find(series.begin() + static_cast<std::ptrdiff_t>(from), series.end(), peak);
+    return static_cast<float>((at - series.begin() + indexOffset) * period);
+  };
+  EXPECT_EQ(db.MaxAccelGTime, db.MaxAccelTime);
+  // Acceleration[k] belongs to sample index k - 1; peaks count after 20.
+  EXPECT_EQ(db.MaxAccelTime, firstTime(db.Acceleration, db.MaxAccel, 22, -1));
+  EXPECT_EQ(db.MaxVelocityTime, firstTime(db.Velocity, db.MaxVelocity, 0, 0));
+  EXPECT_EQ(db.MaxBaroAltitudeTime, firstTime(db.BaroAltitude, db.MaxBaroAltitude, 0, 0));
 }
 
 TEST(Interpretation, NoBurnOutGivesMecoIndex4) {

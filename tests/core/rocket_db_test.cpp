@@ -35,6 +35,40 @@ TEST(RocketDB, ResetGivesTheDocumentedEmptyState) {
   EXPECT_TRUE(db.VersionInfoRequested);
 }
 
+TEST(RocketDB, AMovedRecordTakesTheFlightWithItsFlagsAndReceivedSamples) {
+  RocketDB loaded;
+  loaded.AppendAccHi(3);
+  loaded.AppendAccHi(4);
+  loaded.Interpret(); // keeps the received AccHi apart
+  loaded.RocketName = "new";
+  loaded.PyroStatusReady = true;
+  const IntSeries received = loaded.ReceivedAccHi();
+  RocketDB held;
+  held.RocketName = "old";
+  held.VersionInfoReady = true;
+  held = std::move(loaded);
+  EXPECT_EQ(held.RocketName, "new");
+  EXPECT_EQ(held.ReceivedAccHi(), received);
+  EXPECT_TRUE(held.PyroStatusReady);
+  EXPECT_FALSE(held.VersionInfoReady);
+}
+
+TEST(RocketDB, ANewRecordAfterResetKeepsWhatResetKeeps) {
+  RocketDB held;
+  held.OnPadIsZeroG = 1;
+  held.ZeroGCounts = 7;
+  held.TessikCalLoaded = 1;
+  held.RocketName = "held";
+  held.AppendAccHi(1);
+  const auto fresh = NewRecordAfterReset(&held);
+  EXPECT_EQ(fresh->OnPadIsZeroG, 1);
+  EXPECT_EQ(fresh->ZeroGCounts, 7.0f);
+  EXPECT_EQ(fresh->TessikCalLoaded, 1);
+  EXPECT_EQ(fresh->RocketName, "");
+  EXPECT_TRUE(fresh->AccHi.empty());
+  EXPECT_EQ(NewRecordAfterReset(nullptr)->OnPadIsZeroG, 0);
+}
+
 TEST(RocketDB, ConfigPositionsOutside0To255AreRefused) {
   RocketDB db;
   EXPECT_EQ(db.SetConfigByte(255, 9), 9);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,8 +27,8 @@ GeneratedTessik Generate(bool drogueValid = true) {
   return flight;
 }
 
-TEST(TessikImport, RefusesAnyOtherSizeNamingTheBytesRead) {
-  for (size_t size : {size_t{0}, size_t{8195}, size_t{8197}}) {
+TEST(TessikImport, RefusesAShorterFileNamingTheBytesRead) {
+  for (size_t size : {size_t{0}, size_t{8195}}) {
     RocketDB db;
     db.DataLoaded = 1;
     db.AppendAccHi(5);
@@ -38,6 +39,22 @@ TEST(TessikImport, RefusesAnyOtherSizeNamingTheBytesRead) {
     EXPECT_EQ(db.DataLoaded, 0);
     EXPECT_TRUE(db.AccHi.empty());
   }
+}
+
+TEST(TessikImport, ALongerFileLoadsItsFirst8196Bytes) {
+  const GeneratedTessik flight = Generate();
+  Bytes longer = flight.files.dat;
+  longer.insert(longer.end(), {0xFE, 1, 2, 3, 4});
+  TessikCalTable table = flight.table;
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(longer, db, table).ok());
+  EXPECT_EQ(Bytes(db.TessikImage.begin(), db.TessikImage.end()), flight.files.dat);
+  TessikCalTable same = flight.table;
+  RocketDB exact;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, exact, same).ok());
+  EXPECT_EQ(db.AccHi, exact.AccHi);
+  EXPECT_EQ(db.Acceleration, exact.Acceleration);
+  EXPECT_EQ(db.MaxBaroAltitude, exact.MaxBaroAltitude);
 }
 
 TEST(TessikImport, TakesTheCalibrationFromTheImageAndTheTable) {
@@ -119,6 +136,37 @@ TEST(TessikImport, OddImagesNeverReadOutsideTheirData) {
     EXPECT_LE(db.Acceleration.size(), 4084u);
     EXPECT_EQ(db.SampleCount, 4080);
   }
+}
+
+// A long climb that coasts to a near stop and then hovers: the inertial
+// altitude keeps rising by less than its stored value can show, so the
+// apogee must be reported where the stored altitude first reaches it.
+TEST(TessikImport, AnApogeeHeldOverStepsKeepsItsFirstTime) {
+  Bytes dat(kTessikFileSize, 0);
+  for (size_t at : {tessik::kPadBaro, tessik::kLaunchBaro})
+    dat[at] = 100;
+  // 1 G is 100.5 counts; the main event ends the climb at 251 s.
+  const uint8_t ring[] = {100, 100, 101, 101};
+  for (size_t k = 0; k < 4; ++k)
+    dat[tessik::kPadRing + k] = dat[tessik::kLaunchAcc + k] = ring[k];
+  dat[tessik::kMainSeconds] = 251;
+  std::vector<uint8_t> acc(700, 255); // climb
+  acc.resize(acc.size() + 1076, 0);   // coast
+  while (acc.size() < kTessikSampleCount)
+    acc.push_back(acc.size() % 2 == 0 ? 77 : 124); // hover at 0.06 ft/s
+  for (size_t i = 0; i < kTessikSampleCount; ++i) {
+    dat[kTessikFirstSample + 2 * i] = acc[i];
+    dat[kTessikFirstSample + 2 * i + 1] = 100;
+  }
+  TessikCalTable table;
+  table.ReadCalText("do/dg 8\n");
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(dat, db, table).ok());
+  const FloatSeries& altitude = db.InertialAltitude;
+  const auto first = std::find(altitude.begin(), altitude.end(), db.InertialApogeeAltitude);
+  ASSERT_NE(first, altitude.end());
+  // Without events on the way each step is 1/16 s and element e is at e/16 s.
+  EXPECT_EQ(db.InertialApogeeTime, static_cast<float>((first - altitude.begin()) * 0.0625));
 }
 
 TEST(TessikImport, ACalibrationWithoutGainIsReportedNotDividedBy) {

@@ -204,8 +204,29 @@ TEST_F(EngineTest, ADownloadIsHandedOverCompleteAndAppliedInOrder) {
   engine.ReceiveByte(stream.back());
   ASSERT_NE(listener.flight, nullptr);
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
+
+  // Built into a new record, the flight leaves the held one alone and keeps
+  // only what Reset keeps of it.
+  db.OnPadIsZeroG = 1;
+  db.TessikCalLoaded = 1;
+  const std::unique_ptr<RocketDB> built = BuildDownloadedRecord(*listener.flight, &db);
+  EXPECT_EQ(db.RocketName, "held before");
+  EXPECT_TRUE(db.AccHi.empty());
+  EXPECT_EQ(built->RocketName, "");
+  EXPECT_EQ(built->OnPadIsZeroG, 1);
+  EXPECT_EQ(built->TessikCalLoaded, 1);
+
   ApplyDownload(*listener.flight, db);
   EXPECT_EQ(db.RocketName, "");
+  EXPECT_EQ(built->SourceVersion, 0);
+  EXPECT_EQ(built->DataLoaded, 1);
+  EXPECT_EQ(built->ConfigImage, db.ConfigImage);
+  EXPECT_EQ(built->ReceivedAccHi(), db.ReceivedAccHi());
+  EXPECT_EQ(built->AccHi, db.AccHi);
+  EXPECT_EQ(built->BaroHi, db.BaroHi);
+  EXPECT_EQ(built->AccBaroLo, db.AccBaroLo);
+  EXPECT_EQ(built->State, db.State);
+  EXPECT_EQ(built->Acceleration, db.Acceleration);
   EXPECT_EQ(db.DataLoaded, 1);
   EXPECT_EQ(db.FirmwareMinor, 7);
   EXPECT_EQ(db.AccSensorType, 2);

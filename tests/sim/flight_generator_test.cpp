@@ -19,7 +19,7 @@ constexpr int kRates[] = {200, 100, 50, 20, 10};
 constexpr int kVersions[] = {0, 1, 2, 3};
 
 // A flight whose 1 G reading every file version can store exactly.
-FlightPlan InterpretableSpec(int rate, int version) {
+FlightPlan InterpretablePlan(int rate, int version) {
   FlightPlan plan;
   plan.sampleRate = rate;
   plan.fileVersion = version;
@@ -130,7 +130,7 @@ TEST_P(EveryRateAndVersion, RecordsAFullFlightAsTheAltimeterDoes) {
 }
 
 TEST_P(EveryRateAndVersion, InterpretationRecoversCalibrationAndEvents) {
-  const FlightPlan plan = InterpretableSpec(Rate(), Version());
+  const FlightPlan plan = InterpretablePlan(Rate(), Version());
   const double period = 1.0 / Rate();
   RocketDB db;
   const FlightTruth truth = GenerateFlight(plan, db);
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(FlightGenerator, EveryRate, testing::ValuesIn(kRates));
 // After the start-up burst is folded, AccHi sample k is the flight at k
 // periods: the first sample that shows thrust is the first after lift-off.
 TEST_P(EveryRate, FoldedAccelerationIsOnTheSampleClock) {
-  FlightPlan plan = InterpretableSpec(GetParam(), 3);
+  FlightPlan plan = InterpretablePlan(GetParam(), 3);
   plan.noiseCounts = 0;
   plan.padTimeS = 1.0;
   const double period = 1.0 / GetParam();
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(FlightGenerator, ProfileAndOneGChoice,
 
 TEST_P(ProfileAndOneGChoice, InterpretationReadsTheChosenProfileAndOneG) {
   const ProfileCase c = GetParam();
-  FlightPlan plan = InterpretableSpec(50, c.version);
+  FlightPlan plan = InterpretablePlan(50, c.version);
   plan.profile = c.profile;
   plan.useSecondOneG = c.secondOneG;
   plan.oneGCounts = 500.375; // eighths tell the two stored readings apart
@@ -285,9 +285,9 @@ struct InvalidCase {
   const char* message;
 };
 
-class InvalidSpec : public testing::TestWithParam<InvalidCase> {};
+class InvalidPlan : public testing::TestWithParam<InvalidCase> {};
 INSTANTIATE_TEST_SUITE_P(
-    FlightGenerator, InvalidSpec,
+    FlightGenerator, InvalidPlan,
     testing::Values(
         InvalidCase{"Rate", [](FlightPlan& s) { s.sampleRate = 30; }, "sample rate 30"},
         InvalidCase{"Version", [](FlightPlan& s) { s.fileVersion = 4; }, "file version 4"},
@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "no impulse"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_P(InvalidSpec, IsRefusedWithAMessageAndTheRecordKept) {
+TEST_P(InvalidPlan, IsRefusedWithAMessageAndTheRecordKept) {
   FlightPlan plan;
   GetParam().change(plan);
   RocketDB db;
