@@ -92,6 +92,29 @@ private slots:
     QVERIFY(run_->window->windowTitle().endsWith(QStringLiteral(" - held.kdf")));
   }
 
+  void KavroTraceWritesTheLineAsTheCliDoes() {
+    const std::string trace = dir_->file("vorn.trace");
+    {
+      const ScopedEnvironment tracing("KAVRO_TRACE", trace);
+      RocketDB served;
+      GenerateFlight(13, served);
+      StartWithAltimeter(served, {});
+    }
+    run_->window->DownloadFlightData1Click();
+    QVERIFY(QTest::qWaitFor([this] { return run_->window->context().db().DataLoaded != 0; },
+                            kLinkWait));
+    run_->dialogs.messageAnswers = {kButtonNo};
+    QVERIFY(run_->Close());
+    // Lines "seconds direction byte": the handshake's CR out, the prompt in,
+    // the download command "d" out and the header marker "X" in.
+    const QString text = QString::fromStdString(ReadText(trace));
+    QVERIFY(text.contains(QStringLiteral(" > 0D\n")));
+    QVERIFY(text.contains(QStringLiteral(" < 3E\n")));
+    QVERIFY(text.contains(QStringLiteral(" > 64\n")));
+    QVERIFY(text.contains(QStringLiteral(" < 58\n")));
+    QVERIFY(text.count(QLatin1Char('\n')) > 65000);
+  }
+
 private:
   void StartWithAltimeter(const RocketDB& served, const sim::EmulatorFaults& faults) {
     sim::EmulatorOptions options;
