@@ -55,13 +55,16 @@ void TForm1::ApplySettings() {
 void TForm1::ConnectPort(const QString& portName) {
   // The link installs the port's callbacks (a hang-up ends a download in
   // progress without touching the held flight) and starts the handshake.
-  if (context_.link().Connect(portName.toStdString()) != Tserial_event::kOpenOk) {
+  // The connection text goes through the engine, so that it reaches panel 0
+  // in order with the engine's own texts.
+  AltimeterLink& link = context_.link();
+  if (link.Connect(portName.toStdString()) != Tserial_event::kOpenOk) {
     dialogs_.Tell(QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString())),
                   QLatin1String(Tserial_event::kOpenErrorCaption));
-    SetStatusPanel(0, QStringLiteral("%1 open ERROR").arg(portName));
+    link.engine().SetStatusText(0, QStringLiteral("%1 open ERROR").arg(portName).toStdString());
     return;
   }
-  SetStatusPanel(0, portName);
+  link.engine().SetStatusText(0, portName.toStdString());
 }
 
 void TForm1::Open1Click() {

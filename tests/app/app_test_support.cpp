@@ -1,5 +1,6 @@
 #include "app/app_test_support.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include "core/kdf_file.h"
@@ -28,8 +29,12 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   window = std::make_unique<TForm1>(StartupOptions{fileArgument, {settingsPath, true, QString()}},
                                     dialogs);
   window->show();
-  // The start-up steps run as one piece once the window is on screen.
-  return QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000);
+  // The start-up steps run as one piece once the window is on screen; the
+  // altimeter's texts they queued are then shown.
+  if (!QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000))
+    return false;
+  QCoreApplication::sendPostedEvents();
+  return true;
 }
 
 bool RunningWindow::StartWithGeneratedFlight(const TempDir& folder, uint64_t seed,

@@ -1,6 +1,7 @@
 // Downloads through the main window from the emulated altimeter on a real
 // pseudo-terminal, connected at start-up as the settings file says.
 #include <QAction>
+#include <QCoreApplication>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -43,6 +44,9 @@ private slots:
     RocketDB served;
     GenerateFlight(11, served);
     StartWithAltimeter(served, {});
+    // The connection text stays in panel 0 after the engine's first texts.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(run_->window->StatusPanelText(0), QString::fromStdString(emulator_->PortPath()));
     const QString held = QString::fromStdString(dir_->file("held.kdf"));
     WriteGeneratedFlight(held.toStdString(), 5, 1500);
     run_->dialogs.fileAnswers = {held};
