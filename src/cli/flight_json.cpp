@@ -38,8 +38,9 @@ FloatJson TextLines(const StringList& lines) {
 }
 
 // A float as the JSON library prints it, so that streamed series read the same
-// as the fields: the library's own shortest round-trip digits (which settle
-// ties unlike std::to_chars), null for what JSON cannot hold.
+// as the fields: the library's own round-trip digits (std::to_chars picks
+// other, sometimes fewer, digits for about one float in 250), null for what
+// JSON cannot hold.
 void AppendJsonFloat(std::string& out, float value) {
   if (!std::isfinite(value)) {
     out += "null";
