@@ -50,8 +50,11 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  double infoMs = kavro::bench::MedianProcessMilliseconds(
-      {KAVRO_CLI_PATH, "info", "--json", kavro::bench::FullFlight().path}, 30);
+  const std::string& flight = kavro::bench::FullFlight().path;
+  double infoMs =
+      kavro::bench::MedianProcessMilliseconds({KAVRO_CLI_PATH, "info", "--json", flight}, 30);
+  double seriesMs = kavro::bench::MedianProcessMilliseconds(
+      {KAVRO_CLI_PATH, "info", "--json", "--series", flight}, 30);
 
   PrintBenchmarkHeader();
   for (const auto& [name, target] : kTargets)
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
       PrintBenchmarkRow(name.c_str(), target.figure, reporter.figures[name], target.limit,
                         target.unit);
   PrintBenchmarkRow("kavro info --json", "process wall", infoMs, 20.0, "ms");
+  PrintBenchmarkRow("kavro info --series", "process wall", seriesMs, 15.0, "ms");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,9 @@
 #include "cli/flight_json.h"
 
+#include <cmath>
+#include <string_view>
+#include <utility>
+
 namespace kavro::cli {
 namespace {
 
@@ -33,9 +37,41 @@ FloatJson TextLines(const StringList& lines) {
   return Lines(converted);
 }
 
+// A float as the JSON library prints it, so that streamed series read the same
+// as the fields: the library's own round-trip digits (std::to_chars picks
+// other, sometimes fewer, digits for about one float in 250), null for what
+// JSON cannot hold.
+void AppendJsonFloat(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char digits[32];
+  char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, end);
+}
+
+// One series as the value of a key in the "Series" object, laid out as the
+// library's two-space indentation would.
+void AppendSeries(std::string& out, std::string_view name, const FloatSeries& series) {
+  out += "    \"";
+  out += name;
+  out += "\": ";
+  if (series.empty()) {
+    out += "[]";
+    return;
+  }
+  out += "[\n";
+  for (size_t i = 0; i < series.size(); ++i) {
+    out += i == 0 ? "      " : ",\n      ";
+    AppendJsonFloat(out, series[i]);
+  }
+  out += "\n    ]";
+}
+
 } // namespace
 
-FloatJson FlightToJson(const RocketDB& db, bool withSeries) {
+FloatJson FlightToJson(const RocketDB& db) {
   FloatJson j;
   j["SourceVersion"] = db.SourceVersion;
   j["DataLoaded"] = db.DataLoaded != 0;
@@ -101,18 +137,37 @@ FloatJson FlightToJson(const RocketDB& db, bool withSeries) {
   j["AuxUnits"] = db.AuxUnits;
   j["PropellantUnits"] = db.PropellantUnits;
 
-  if (withSeries) {
-    FloatJson series;
-    series["Acceleration"] = db.Acceleration;
-    series["AccelerationSmoothed"] = db.AccelerationSmoothed;
-    series["Velocity"] = db.Velocity;
-    series["InertialAltitude"] = db.InertialAltitude;
-    series["BaroSeries"] = db.BaroSeries;
-    series["BaroAltitude"] = db.BaroAltitude;
-    series["BaroAltitudeSmoothed"] = db.BaroAltitudeSmoothed;
-    j["Series"] = series;
-  }
   return j;
+}
+
+void WriteFlightJson(std::ostream& out, const RocketDB& db, bool withSeries) {
+  std::string text = FlightToJson(db).dump(2);
+  if (!withSeries) {
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return;
+  }
+  // The fields object is never empty: the series join it after its last
+  // field, before the closing "\n}".
+  text.resize(text.size() - 2);
+  text += ",\n  \"Series\": {\n";
+  const std::pair<std::string_view, const FloatSeries&> series[] = {
+      {"Acceleration", db.Acceleration},
+      {"AccelerationSmoothed", db.AccelerationSmoothed},
+      {"Velocity", db.Velocity},
+      {"InertialAltitude", db.InertialAltitude},
+      {"BaroSeries", db.BaroSeries},
+      {"BaroAltitude", db.BaroAltitude},
+      {"BaroAltitudeSmoothed", db.BaroAltitudeSmoothed},
+  };
+  // One series at a time goes out, so the buffer never holds more than one.
+  for (size_t i = 0; i < std::size(series); ++i) {
+    text.reserve(text.size() + series[i].second.size() * 20); // "      -1234.5678,\n"
+    AppendSeries(text, series[i].first, series[i].second);
+    text += i + 1 < std::size(series) ? ",\n" : "\n  }\n}\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    text.clear();
+  }
 }
 
 } // namespace kavro::cli

@@ -21,7 +21,7 @@ int RunInfo(const InfoOptions& options) {
   if (!loaded.ok())
     return Report(loaded, kBadInput);
   if (options.json) {
-    std::cout << FlightToJson(db, options.series).dump(2) << '\n';
+    WriteFlightJson(std::cout, db, options.series);
   } else {
     std::cout << FlightSummary(db, options.source.path);
   }
