@@ -37,6 +37,12 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   return true;
 }
 
+bool RunningWindow::StartWithoutPort(const TempDir& folder) {
+  const QString settings = QString::fromStdString(folder.file("DataAnalyzer.INI"));
+  WriteSettingsWithoutPort(settings);
+  return Start(settings);
+}
+
 bool RunningWindow::StartWithGeneratedFlight(const TempDir& folder, uint64_t seed,
                                              int sampleCount) {
   const QString settings = QString::fromStdString(folder.file("DataAnalyzer.INI"));

@@ -39,6 +39,8 @@ struct RunningWindow {
 
   // Starts with the given settings file and command-line argument.
   bool Start(const QString& settingsPath, const QString& fileArgument = {});
+  // Starts in folder with a settings file that reaches no port.
+  bool StartWithoutPort(const TempDir& folder);
   // Starts in folder with a settings file that reaches no port and a
   // generated flight given on the command line.
   bool StartWithGeneratedFlight(const TempDir& folder, uint64_t seed, int sampleCount);

@@ -33,10 +33,8 @@ class ExportDialogTest : public QObject {
 private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
-    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
-    WriteSettingsWithoutPort(settings);
     run_ = std::make_unique<RunningWindow>();
-    QVERIFY(run_->Start(settings));
+    QVERIFY(run_->StartWithoutPort(*dir_));
     RocketDB& db = run_->window->context().db();
     db.DataLoaded = 1;
     db.SamplePeriod = 0.0625f;

@@ -38,10 +38,8 @@ class FlightArrivalTest : public QObject {
 private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
-    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
-    WriteSettingsWithoutPort(settings);
     run_ = std::make_unique<RunningWindow>();
-    QVERIFY(run_->Start(settings));
+    QVERIFY(run_->StartWithoutPort(*dir_));
   }
   void cleanup() {
     run_->dialogs.messageAnswers = {kButtonNo};
