@@ -1,10 +1,14 @@
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
+#include "core/file_io.h"
 #include "core/kdf_file.h"
 #include "link/downloaded_flight.h"
 
@@ -42,7 +46,55 @@ private:
   int cells_ = -1;
 };
 
+// Where a downloaded flight goes when its file cannot be written: the
+// user's data folder, under a name of its own, so that the flight is never
+// lost after a download.
+std::string RescuePath() {
+  std::string folder;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
+    folder = data;
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    folder = std::string(home) + "/.local/share";
+  else
+    folder = std::filesystem::temp_directory_path().string();
+  folder += "/kavro";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return folder + "/download-" + stamp + ".kdf";
+}
+
+// Writes the flight; when the file cannot be written, saves it beside in
+// the user's data folder and says where.
+int SaveDownloadedFlight(RocketDB& db, const std::string& output) {
+  int32_t version = 0;
+  const Status saved = SaveKdfFile(output, db, &version);
+  if (saved.ok()) {
+    std::cout << "Downloaded " << db.ReceivedAccHi().size() << " samples to " << output
+              << " (version " << version << ")\n";
+    return kSuccess;
+  }
+  const std::string rescue = RescuePath();
+  if (SaveKdfFile(rescue, db, &version).ok())
+    return Report(Status::Fail(saved.error + "; the flight was saved to " + rescue + " instead"),
+                  kFailed);
+  return Report(Status::Fail(saved.error + "; the flight could not be saved anywhere"), kFailed);
+}
+
 int RunDownload(const DownloadOptions& options) {
+  // The files are checked before the altimeter is asked: a download takes
+  // seconds, and a path that cannot be written should not cost them.
+  for (const std::string& path : {options.output, options.trace}) {
+    if (path.empty())
+      continue;
+    const Status writable = CheckWritable(path);
+    if (!writable.ok())
+      return Report(writable, kFailed);
+  }
   RocketDB db;
   LinkSession session(std::chrono::seconds(options.timeoutSeconds), options.trace);
   ProgressBar bar;
@@ -69,15 +121,11 @@ int RunDownload(const DownloadOptions& options) {
   Status traced = session.Finish();
   std::fprintf(stderr, "Processing...\n");
   ApplyDownload(*flight, db);
-  int32_t version = 0;
-  Status saved = SaveKdfFile(options.output, db, &version);
-  if (!saved.ok())
-    return Report(saved, kFailed);
+  // The flight matters more than the trace: a trace that could not be
+  // written after all is a warning.
   if (!traced.ok())
-    return Report(traced, kFailed);
-  std::cout << "Downloaded " << db.ReceivedAccHi().size() << " samples to " << options.output
-            << " (version " << version << ")\n";
-  return kSuccess;
+    std::fprintf(stderr, "warning: %s\n", traced.error.c_str());
+  return SaveDownloadedFlight(db, options.output);
 }
 
 } // namespace

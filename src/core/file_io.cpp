@@ -72,7 +72,38 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where a write to path lands: the final target of a symbolic link (or of a
+// chain of them), so that the link stays a link, as editors keep it; path
+// itself otherwise. A link to a file that does not exist yet names the file
+// to create.
+std::string WriteTarget(const std::string& path) {
+  std::string target = path;
+  // More links than this in a row is a loop; the rename then replaces the
+  // last one looked at.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::vector<char> buffer(4096);
+    const ssize_t length = ::readlink(target.c_str(), buffer.data(), buffer.size());
+    if (length < 0 || static_cast<size_t>(length) >= buffer.size())
+      break;
+    std::string next(buffer.data(), static_cast<size_t>(length));
+    if (!next.starts_with('/'))
+      next = FolderOf(target) + "/" + next;
+    target = next;
+  }
+  return target;
+}
+
 } // namespace
+
+Status CheckWritable(const std::string& path) {
+  const std::string target = WriteTarget(path);
+  std::string probe = target + ".XXXXXX";
+  FileDescriptor fd(::mkstemp(probe.data()));
+  if (fd.get() < 0)
+    return Status::Fail(Describe(path, "cannot be written", errno));
+  ::unlink(probe.c_str());
+  return Status::Ok();
+}
 
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   bytes.clear();
@@ -115,7 +146,9 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }
 
 Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".XXXXXX";
+  // Messages name the path the caller gave; the bytes go to what it names.
+  const std::string target = WriteTarget(path);
+  std::string temp = target + ".XXXXXX";
   FileDescriptor fd(::mkstemp(temp.data()));
   if (fd.get() < 0)
     return Status::Fail(Describe(path, "cannot create", errno));
@@ -132,10 +165,10 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     return fail("cannot write");
   if (::close(fd.release()) != 0)
     return fail("cannot write");
-  if (::rename(temp.c_str(), path.c_str()) != 0)
+  if (::rename(temp.c_str(), target.c_str()) != 0)
     return fail("cannot replace");
   // Make the rename itself durable.
-  FileDescriptor folder(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.get() >= 0)
     ::fsync(folder.get());
   return Status::Ok();

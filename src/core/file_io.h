@@ -20,9 +20,15 @@ inline constexpr size_t kMaxReadFileBytes = size_t{64} << 20;
 // read error; never throws.
 Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
+// Whether a file can be written at path now (its folder exists and takes a
+// new file: tried with a temporary file, removed at once), so that a long
+// job can refuse before it starts. Fails with "PATH: reason".
+Status CheckWritable(const std::string& path);
+
 // Writes bytes to a temporary file in the target's folder, flushes, fsyncs
 // and renames it over the target, so a failed write leaves any existing file
-// intact and no temporary file behind.
+// intact and no temporary file behind. A path that is a symbolic link is
+// written through to the link's target, and the link stays.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 Status WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -116,6 +116,51 @@ TEST_F(LinkCommands, FailuresEndWithOneLineAndLeaveNoFile) {
   }
 }
 
+// Files that cannot be written are found before the altimeter is asked;
+// a file that still cannot be written after the download keeps the flight
+// in the user's data folder; a symbolic link is written through.
+TEST_F(LinkCommands, OutputFilesAreCheckedFirstAndADownloadIsNeverLost) {
+  namespace fs = std::filesystem;
+  RocketDB served;
+  sim::GenerateFlight(sim::FlightPlan{}, served);
+  sim::EmulatorOptions options;
+  options.flight = sim::PackFlight(served);
+  Start(options);
+  const std::string missing = dir.file("no/such/folder/out.kdf");
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{"-o", missing},
+        std::vector<std::string>{"-o", dir.file("out.kdf"), "--trace", missing}}) {
+    std::vector<std::string> args{"download", "--port", dir.file("vorn")};
+    args.insert(args.end(), files.begin(), files.end());
+    auto result = RunKavro(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.rfind(missing + ": cannot be written: ", 0), 0u) << result.err;
+    EXPECT_TRUE(emulator->Received().empty());
+  }
+
+  // A folder in the file's place: the download is kept in the data folder.
+  const test::ScopedEnvironment data("XDG_DATA_HOME", dir.file("data"));
+  fs::create_directory(dir.file("taken.kdf"));
+  auto result = RunKavro({"download", "--port", dir.file("vorn"), "-o", dir.file("taken.kdf")});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string said = LastLine(result.err);
+  const size_t at = said.find("; the flight was saved to ");
+  ASSERT_NE(at, std::string::npos) << result.err;
+  const std::string rescued = said.substr(at + 26, said.find(" instead") - at - 26);
+  EXPECT_EQ(rescued.rfind(dir.file("data/kavro/download-"), 0), 0u) << rescued;
+  RocketDB loaded;
+  ASSERT_EQ(LoadKdfFile(rescued, loaded).error, "");
+  EXPECT_EQ(loaded.BaroHi, served.BaroHi);
+
+  // Through a symbolic link to the flight's real place.
+  fs::create_symlink(dir.file("real.kdf"), dir.file("link.kdf"));
+  result = RunKavro({"download", "--port", dir.file("vorn"), "-o", dir.file("link.kdf")});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(dir.file("link.kdf")));
+  ASSERT_EQ(LoadKdfFile(dir.file("real.kdf"), loaded).error, "");
+  EXPECT_EQ(loaded.BaroHi, served.BaroHi);
+}
+
 TEST_F(LinkCommands, PortsThatCannotBeUsedAreNamed) {
   auto result = RunKavro({"altimeter", "--port", "/dev/null", "version"});
   EXPECT_EQ(result.exitCode, 1);

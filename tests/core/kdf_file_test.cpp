@@ -544,6 +544,40 @@ TEST(KdfSave, ASavedFileTakesTheUsualPermissions) {
   }
 }
 
+// A path that is a symbolic link is written through to its target, as an
+// editor does: the link stays a link. Relative links, chains and a link to a
+// file not there yet all land where the link points.
+TEST(KdfSave, ASymbolicLinkIsWrittenThroughAndStays) {
+  namespace fs = std::filesystem;
+  test::TempDir dir;
+  fs::create_directory(dir.file("flights"));
+  test::WriteText(dir.file("flights/real.kdf"), "old");
+  fs::create_symlink("flights/real.kdf", dir.file("relative.kdf"));
+  fs::create_symlink(dir.file("relative.kdf"), dir.file("chain.kdf"));
+  fs::create_symlink(dir.file("flights/new.kdf"), dir.file("dangling.kdf"));
+  const std::pair<const char*, const char*> cases[] = {{"relative.kdf", "flights/real.kdf"},
+                                                       {"chain.kdf", "flights/real.kdf"},
+                                                       {"dangling.kdf", "flights/new.kdf"}};
+  for (const auto& [link, target] : cases) {
+    EXPECT_TRUE(CheckWritable(dir.file(link)).ok()) << link;
+    const Status written = WriteFileAtomically(dir.file(link), std::string_view(link));
+    ASSERT_TRUE(written.ok()) << written.error;
+    EXPECT_TRUE(fs::is_symlink(dir.file(link))) << link;
+    EXPECT_EQ(test::ReadText(dir.file(target)), link);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("flights")), fs::directory_iterator()),
+            2); // no temporary file left beside the targets
+}
+
+TEST(KdfSave, AFolderThatCannotTakeTheFileIsFoundBeforeWriting) {
+  test::TempDir dir;
+  const Status missing = CheckWritable(dir.file("no/such/folder/a.kdf"));
+  EXPECT_EQ(missing.error.rfind(dir.file("no/such/folder/a.kdf") + ": cannot be written: ", 0), 0u)
+      << missing.error;
+  EXPECT_TRUE(CheckWritable(dir.file("a.kdf")).ok());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("a.kdf")));
+}
+
 TEST(KdfSave, FailedSaveKeepsWhatWasThereAndLeavesNoTemporaryFile) {
   test::TempDir dir;
   RocketDB db;
