@@ -117,6 +117,22 @@ Status FinishWrite(LinkSession& session, int32_t answers, const std::string& wha
       fmt::format("the altimeter's echo did not match at {} (answered N)", addresses));
 }
 
+// Fails when the altimeter sent two different copies of a byte that was
+// read: its field was not read and holds an old value, so nothing is shown.
+Status ReadsAgreed(LinkSession& session) {
+  std::vector<std::array<uint8_t, 3>> disagreed;
+  session.WithEvents([&](LinkEvents& e) { disagreed = e.disagreedReads; });
+  if (disagreed.empty())
+    return Status::Ok();
+  std::string bytes;
+  for (const auto& [address, first, second] : disagreed)
+    bytes += fmt::format("{}0x{:02X} (0x{:02X} and 0x{:02X})", bytes.empty() ? "" : ", ", address,
+                         first, second);
+  return Status::Fail(fmt::format("the two copies of settings memory byte{} {} disagreed; nothing "
+                                  "was read",
+                                  disagreed.size() > 1 ? "s" : "", bytes));
+}
+
 Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& session) {
   TVORN2& engine = session.engine();
   const RocketDB& replies = session.replies();
@@ -178,6 +194,8 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     Status status =
         session.WaitUntil([](const LinkEvents& e) { return e.profileRead; }, "the profile");
     if (status.ok())
+      status = ReadsAgreed(session);
+    if (status.ok())
       PrintProfile(o.profileNumber, engine.GetProfileIn());
     return status;
   }
@@ -195,6 +213,10 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     if (engine.ReadTelemetryChannel() != 0)
       return Refused();
     Status status = session.WaitReady("the telemetry channel");
+    if (status.ok())
+      status = ReadsAgreed(session);
+    if (!status.ok())
+      return status;
     bool read = false;
     session.WithEvents([&](LinkEvents& e) {
       read = e.channelRead;
@@ -217,6 +239,8 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     if (engine.ReadLatchTimes() != 0)
       return Refused();
     Status status = session.WaitReady("the latch times");
+    if (status.ok())
+      status = ReadsAgreed(session);
     bool read = false;
     std::array<float, 4> t{};
     session.WithEvents([&](LinkEvents& e) {

@@ -106,6 +106,9 @@ void LinkSession::DownloadFinished(std::unique_ptr<DownloadedFlight> flight) {
 void LinkSession::DownloadFailed(const std::string& why) {
   Changed([&] { events_.failure = why; });
 }
+void LinkSession::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
+  Changed([&] { events_.disagreedReads.push_back({address, first, second}); });
+}
 void LinkSession::MemoryWriteAnswered(uint8_t address, bool matched) {
   Changed([&] {
     ++events_.writesAnswered;

@@ -32,6 +32,8 @@ struct LinkEvents {
   bool latchRead = false;
   std::array<float, 4> latchTimes{};
   std::vector<uint8_t> refusedAddresses; // writes answered "N"
+  // Reads whose two copies differed: address, first copy, second copy.
+  std::vector<std::array<uint8_t, 3>> disagreedReads;
   int32_t writesAnswered = 0;
 };
 
@@ -76,6 +78,7 @@ private:
   void DownloadFinished(std::unique_ptr<DownloadedFlight> flight) override;
   void DownloadFailed(const std::string& why) override;
   void MemoryWriteAnswered(uint8_t address, bool matched) override;
+  void MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) override;
   void ProfileRead(int32_t profileNumber, const Profile& profile) override;
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;

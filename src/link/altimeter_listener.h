@@ -49,6 +49,9 @@ public:
 
   // A settings-memory write's echo was answered "Y" (matched) or "N".
   virtual void MemoryWriteAnswered(uint8_t /*address*/, bool /*matched*/) {}
+  // The two copies the altimeter sent of a settings-memory byte differed:
+  // the byte was not read, and the field it feeds keeps its old value.
+  virtual void MemoryReadDisagreed(uint8_t /*address*/, uint8_t /*first*/, uint8_t /*second*/) {}
   virtual void ProfileRead(int32_t /*profileNumber*/, const Profile& /*profile*/) {}
   virtual void TelemetryChannelRead(int32_t /*channel*/) {}
   virtual void LatchTimesRead(const std::array<float, 4>& /*seconds*/) {}

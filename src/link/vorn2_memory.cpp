@@ -259,6 +259,8 @@ void TVORN2::ReceiveRead(uint8_t byte) {
     const bool agreed = firstCopy_ == secondCopy_;
     if (agreed)
       StoreReadByte(firstCopy_);
+    else
+      listener_.MemoryReadDisagreed(MemAddress, firstCopy_, secondCopy_);
     const bool last = transferIndex_ + 1 >= transferCount_;
     if (linkState_ == LinkState::ReadingTelemetryChannel) {
       if (agreed)

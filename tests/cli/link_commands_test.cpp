@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "cli/run_process.h"
 #include "core/kdf_file.h"
 #include "link/serial_event.h"
@@ -159,6 +161,26 @@ TEST_F(LinkCommands, OutputFilesAreCheckedFirstAndADownloadIsNeverLost) {
   EXPECT_TRUE(fs::is_symlink(dir.file("link.kdf")));
   ASSERT_EQ(LoadKdfFile(dir.file("real.kdf"), loaded).error, "");
   EXPECT_EQ(loaded.BaroHi, served.BaroHi);
+}
+
+// A byte whose two copies differ was never read: the command shows
+// nothing of what it read, names the byte and fails.
+TEST_F(LinkCommands, ReadsWithDisagreeingCopiesNameTheByteAndFail) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"profile-read", "2"}, 0x30}, {{"latch-read"}, 'H'}, {{"telemetry-read"}, 'F'}};
+  for (const auto& [command, address] : cases) {
+    sim::EmulatorOptions options;
+    options.faults.disagreeReadAddress = address;
+    Start(options);
+    auto result = Altimeter(command);
+    EXPECT_EQ(result.exitCode, 1) << command[0] << ": " << result.err;
+    EXPECT_EQ(result.out, "") << command[0];
+    EXPECT_NE(
+        result.err.find(fmt::format("the two copies of settings memory byte 0x{:02X} (", address)),
+        std::string::npos)
+        << command[0] << ": " << result.err;
+    emulator.reset();
+  }
 }
 
 TEST_F(LinkCommands, PortsThatCannotBeUsedAreNamed) {
