@@ -37,7 +37,6 @@ public:
   RocketDB& db() { return document_.record(); }
   const RocketDB& db() const { return document_.record(); }
   AltimeterLink& link() { return *link_; }
-  Tserial_event& port() { return link_->port(); }
   TVORN2& altimeter() { return link_->engine(); }
   // Read once, serves every later Tessik flight.
   TessikCalTable& tessikCal() { return tessikCal_; }

@@ -50,7 +50,6 @@ public:
   ~TForm1() override;
 
   AppContext& context() { return context_; }
-  FlightDocument& document() { return context_.document(); }
   const QString& CurrentFileName() const { return context_.document().FileName(); }
   // The Save item is never shown; its enabled state says whether the flight
   // has a file to be saved to.

@@ -42,7 +42,8 @@ public:
   virtual void DownloadStarted() {}
   // Record index received (the bar's position) and the record total.
   virtual void DownloadProgress(int32_t /*position*/, int32_t /*maximum*/) {}
-  // The whole flight; the receiver applies it with ApplyDownload.
+  // The whole flight; the receiver builds a record of it with
+  // BuildDownloadedRecord.
   virtual void DownloadFinished(std::unique_ptr<DownloadedFlight> /*flight*/) {}
   // The download ended early; the flight record was not touched.
   virtual void DownloadFailed(const std::string& /*why*/) {}

@@ -12,11 +12,6 @@ void ByteTrace::SetPath(std::string path) {
   changed_ = !path_.empty();
 }
 
-bool ByteTrace::Enabled() const {
-  std::lock_guard lock(mutex_);
-  return !path_.empty();
-}
-
 void ByteTrace::StartClock() {
   std::lock_guard lock(mutex_);
   if (!start_)

@@ -17,7 +17,6 @@ namespace kavro {
 class ByteTrace {
 public:
   void SetPath(std::string path);
-  bool Enabled() const;
   // Starts the clock; later calls leave it running, so a trace that spans
   // a reconnection keeps one time line.
   void StartClock();
