@@ -81,6 +81,8 @@ void TForm1::TessikcalFile1Click() {
   ImportTessikCal(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   table, context_.db());
   Show(dialogs_, TessikCalLoadedMessage(table.Value(kTessikGainPerG)));
+  if (const std::string problem = TessikCalibrationProblem(table); !problem.empty())
+    Show(dialogs_, TessikCalProblemMessage(problem));
 }
 
 void TForm1::TessikDataFile1Click() {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/interpretation.h"
+
 namespace kavro {
 
 namespace {
@@ -90,6 +92,14 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   notice_->setContentsMargins(48, 0, 48, 0);
   notice_->hide();
   outer->addWidget(notice_);
+  // A barometer that gave no altitude for some or all samples.
+  barometer_ = new QLabel(this);
+  barometer_->setObjectName(QStringLiteral("BarometerNote"));
+  barometer_->setWordWrap(true);
+  barometer_->setAlignment(Qt::AlignHCenter);
+  barometer_->setContentsMargins(48, 0, 48, 0);
+  barometer_->hide();
+  outer->addWidget(barometer_);
   outer->addStretch();
   Show(PlaceholderSummaryTexts());
 }
@@ -106,10 +116,17 @@ void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
                        : QStringLiteral("Note: this flight was %1.")
                              .arg(QString::fromStdString(db.InterpretNotice)));
   notice_->setVisible(!notice_->text().isEmpty());
+  const std::string barometer = BarometricNote(db);
+  barometer_->setText(barometer.empty() ? QString() : QString::fromStdString(barometer + "."));
+  barometer_->setVisible(!barometer.empty());
 }
 
 QString StatsPanel::NoticeText() const {
   return notice_->text();
+}
+
+QString StatsPanel::BarometerText() const {
+  return barometer_->text();
 }
 
 QString StatsPanel::ProblemText() const {

@@ -26,6 +26,8 @@ public:
   QString ProblemText() const;
   // What an older flight's interpretation cannot give; empty for most.
   QString NoticeText() const;
+  // What became of barometer samples without an altitude; empty for most.
+  QString BarometerText() const;
 
 private:
   void Show(const SummaryTexts& texts);
@@ -33,6 +35,7 @@ private:
   std::array<QLabel*, kSummaryLabelCount> labels_{};
   QLabel* problem_ = nullptr;
   QLabel* notice_ = nullptr;
+  QLabel* barometer_ = nullptr;
 };
 
 } // namespace kavro

@@ -40,6 +40,8 @@ Status ReadTessikCalibration(const FlightSource& source, TessikCalTable& table, 
   if (!cal.ok())
     return cal;
   std::fprintf(stderr, "%s\n", TessikCalLoadedMessage(table.Value(kTessikGainPerG)).text.c_str());
+  if (const std::string problem = TessikCalibrationProblem(table); !problem.empty())
+    std::fprintf(stderr, "%s: warning: %s\n", calPath.c_str(), problem.c_str());
   return Status::Ok();
 }
 

@@ -116,6 +116,10 @@ FloatJson FlightToJson(const RocketDB& db) {
     j["InterpretProblem"] = db.InterpretProblem;
   if (!db.InterpretNotice.empty())
     j["InterpretNotice"] = db.InterpretNotice;
+  if (!db.BaroUnavailable.empty())
+    j["BaroUnavailable"] = db.BaroUnavailable;
+  if (db.HeldBaroSamples != 0)
+    j["HeldBaroSamples"] = db.HeldBaroSamples;
 
   j["RocketName"] = ToUtf8(db.RocketName);
   j["LaunchLocation"] = ToUtf8(db.LaunchLocation);

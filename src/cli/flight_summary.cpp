@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/interpretation.h"
+
 namespace kavro::cli {
 namespace {
 
@@ -48,8 +50,15 @@ std::string FlightSummary(const RocketDB& db, const std::string& fileName) {
   }
   if (!db.InterpretNotice.empty())
     t.Row("Note", "{}", db.InterpretNotice);
-  t.Row("Max altitude", "{:.1f} ft at {:.3f} s (barometric)", db.MaxBaroAltitude,
-        db.MaxBaroAltitudeTime);
+  if (const std::string note = BarometricNote(db); !note.empty())
+    t.Row("Barometer", "{}", note);
+  // Without a barometric altitude its figures would read as 0 ft.
+  const bool baro = db.BaroUnavailable.empty();
+  if (baro)
+    t.Row("Max altitude", "{:.1f} ft at {:.3f} s (barometric)", db.MaxBaroAltitude,
+          db.MaxBaroAltitudeTime);
+  else
+    t.Row("Max altitude", "unavailable (barometric)");
   t.Row("Inertial apogee", "{:.1f} ft at {:.3f} s", db.InertialApogeeAltitude,
         db.InertialApogeeTime);
   t.Row("Max velocity", "{:.1f} ft/s at {:.3f} s", db.MaxVelocity, db.MaxVelocityTime);
@@ -59,12 +68,15 @@ std::string FlightSummary(const RocketDB& db, const std::string& fileName) {
   t.Row("Apogee (inertial)", "{}", EventAt(db, db.ApogeeIndex));
   t.Row("Apogee detected", "{}", EventAt(db, db.ApogeeDetectIndex));
   t.Row("Drogue deployment", "{}{}", EventAt(db, db.DrogueIndex),
-        db.DrogueIndex ? fmt::format(", {:.1f} ft", db.DrogueDeployAltitude) : "");
+        db.DrogueIndex && baro ? fmt::format(", {:.1f} ft", db.DrogueDeployAltitude) : "");
   t.Row("Main deployment", "{}{}", EventAt(db, db.MainIndex),
-        db.MainIndex ? fmt::format(", {:.1f} ft", db.MainDeployAltitude) : "");
+        db.MainIndex && baro ? fmt::format(", {:.1f} ft", db.MainDeployAltitude) : "");
   t.Row("Landing", "{}", EventAt(db, db.LandingIndex));
-  t.Row("Descent rates", "drogue {:.1f} ft/s, main {:.1f} ft/s", db.DrogueDescentRate,
-        db.MainDescentRate);
+  if (baro)
+    t.Row("Descent rates", "drogue {:.1f} ft/s, main {:.1f} ft/s", db.DrogueDescentRate,
+          db.MainDescentRate);
+  else
+    t.Row("Descent rates", "unavailable (barometric)");
   if (!db.RocketName.empty())
     t.Row("Rocket", "{}", db.RocketName);
   return t.Take();

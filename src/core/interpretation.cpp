@@ -63,6 +63,8 @@ std::string CalibrationProblem(const RocketDB& db) {
 
 bool InterpretFlight(RocketDB& db) {
   db.InterpretProblem.clear();
+  db.HeldBaroSamples = 0;
+  db.BaroUnavailable.clear();
   db.InterpretNotice = TessikFlightNotice(db);
   // Every run starts from the samples as received, so that a re-run after a
   // calibration nudge gives what a fresh load with those values would.

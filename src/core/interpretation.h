@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "core/rocket_db.h"
 
 namespace kavro {
@@ -10,6 +12,12 @@ namespace kavro {
 // flight cannot be interpreted (a sample period or gain of 0) the derived
 // series stay empty and db.InterpretProblem says why.
 bool InterpretFlight(RocketDB& db);
+
+// What the summary says about barometer samples without an altitude: that
+// the barometric altitudes are unavailable and why, or how many samples hold
+// the altitude before them; "" when every sample gave one. A sentence
+// without its final full stop.
+std::string BarometricNote(const RocketDB& db);
 
 // The barometric sensors' transfer functions, shared with the flight
 // generator. Sensor A is used for version-1 files and hardware type 1.

@@ -1,6 +1,8 @@
 #include <array>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "core/interpretation.h"
 #include "core/interpretation_steps.h"
 
@@ -61,6 +63,19 @@ void FillBaroSeries(RocketDB& db) {
     db.BaroSeries.push_back(static_cast<float>(baroHi[k - 1]));
 }
 
+// The altitude the flight's barometric altitudes are measured from: the pad
+// reading's, or when that gives no pressure (a corrupted first sample of a
+// download) the first sample's that does; NaN when none does.
+double PadAltitudeFeet(const RocketDB& db, AltitudeTable& altitudeFeet) {
+  const double pad = altitudeFeet(db.BaroPadCounts);
+  if (std::isfinite(pad))
+    return pad;
+  for (float reading : db.BaroSeries)
+    if (const double feet = altitudeFeet(reading); std::isfinite(feet))
+      return feet;
+  return pad;
+}
+
 } // namespace
 
 BaroSensor BaroSensorFor(const RocketDB& db) {
@@ -86,15 +101,24 @@ void DeriveBarometric(RocketDB& db) {
   const BaroSensor sensor = BaroSensorFor(db);
   AltitudeTable altitudeFeet(sensor);
   const double period = db.SamplePeriod;
-  const double padAltitude = AltitudeFeet(sensor, db.BaroPadCounts);
+  const double padAltitude = PadAltitudeFeet(db, altitudeFeet);
   db.BaroAltitude.reserve(db.BaroAltitude.size() + db.BaroSeries.size());
   db.BaroAltitudeSmoothed.reserve(db.BaroAltitudeSmoothed.size() + db.BaroSeries.size());
   double smoothed = 0;
+  float previous = 0;
   for (size_t i = 0; i < db.BaroSeries.size(); ++i) {
     float a = static_cast<float>(altitudeFeet(db.BaroSeries[i]) - padAltitude);
+    // A reading outside the sensor's range (one corrupted sample) has no
+    // altitude; it holds the one before so that the smoothing and every
+    // event after it stay sound.
+    if (!std::isfinite(a)) {
+      a = previous;
+      ++db.HeldBaroSamples;
+    }
     // Pressure above the pad's reads as the pad, never below it.
     if (a < 0)
       a = 0;
+    previous = a;
     db.BaroAltitude.push_back(a);
     if (a > db.MaxBaroAltitude) {
       db.MaxBaroAltitude = a;
@@ -103,6 +127,21 @@ void DeriveBarometric(RocketDB& db) {
     smoothed = kSmoothingKeep * smoothed + kSmoothingTake * a;
     db.BaroAltitudeSmoothed.push_back(static_cast<float>(smoothed));
   }
+  if (db.BaroUnavailable.empty() && !db.BaroSeries.empty() &&
+      db.HeldBaroSamples == static_cast<int32_t>(db.BaroSeries.size()))
+    db.BaroUnavailable = "no barometer reading gives a pressure";
+}
+
+std::string BarometricNote(const RocketDB& db) {
+  if (!db.BaroUnavailable.empty())
+    return "The barometric altitudes are unavailable: " + db.BaroUnavailable;
+  if (db.HeldBaroSamples == 1)
+    return "1 barometer sample gave no altitude and holds the altitude of the sample before it";
+  if (db.HeldBaroSamples > 1)
+    return fmt::format("{} barometer samples gave no altitude; each holds the altitude of the "
+                       "sample before it",
+                       db.HeldBaroSamples);
+  return "";
 }
 
 } // namespace kavro

@@ -22,6 +22,12 @@ ImportMessage TessikCalLoadedMessage(double gainPerG) {
           "File loaded."};
 }
 
+ImportMessage TessikCalProblemMessage(const std::string& problem) {
+  return {"This calibration cannot be used as it is: " + problem +
+              ".\nFlights read with it show only the results its other values allow.",
+          "Calibration problem"};
+}
+
 ImportMessage TessikNeedsCalMessage() {
   return {"Tessik Data File Loaded.\nYou must now load an Tessik Calibration file.",
           "Tessik File Loaded."};

@@ -33,6 +33,9 @@ ImportMessage CannotOpenFileMessage(const std::string& fileName);
 ImportMessage TessikFileSizeMessage(long long bytesRead);
 // A Tessik calibration was read; shows its accelerometer gain ("do/dg").
 ImportMessage TessikCalLoadedMessage(double gainPerG);
+// A Tessik calibration was read whose values cannot all be used; names the
+// unusable keyword (TessikCalibrationProblem).
+ImportMessage TessikCalProblemMessage(const std::string& problem);
 // A Tessik flight was read before any calibration: the calibration import
 // follows at once.
 ImportMessage TessikNeedsCalMessage();

@@ -93,6 +93,8 @@ void RocketDB::ClearDerived() {
   InertialApogeeTime = 0;
   InterpretProblem.clear();
   InterpretNotice.clear();
+  HeldBaroSamples = 0;
+  BaroUnavailable.clear();
 
   Acceleration.clear();
   Velocity.clear();

@@ -122,6 +122,12 @@ public:
   // ("" when nothing is missing), for example for a flight that came from a
   // Tessik altimeter.
   std::string InterpretNotice;
+  // Barometer samples whose reading gave no altitude on the last Interpret;
+  // each holds the altitude of the sample before it.
+  int32_t HeldBaroSamples = 0;
+  // Why the last Interpret could compute no barometric altitude at all (""
+  // when it could); the inertial results stand, the barometric ones are 0.
+  std::string BaroUnavailable;
 
   // Flight information.
   std::string RocketName;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/file_io.h"
 #include "core/legacy_import_messages.h"
 
@@ -103,6 +105,8 @@ void TessikCalTable::ReadCalText(std::string_view text) {
         for (auto& entry : Entries)
           if (entry.keyword == keyword)
             entry.value = LeadingNumber(tokens[1]);
+        if (keyword == Entries[kTessikPressureOffset].keyword)
+          PressureModelDerived = false;
       }
       if (line.size() <= kMaxLineLength)
         break;
@@ -122,7 +126,36 @@ void TessikCalTable::SettlePressureSensor() {
     SetValue(kTessikPressureGain, gain);
     SetValue(kTessikPressureOffset,
              Value(kTessikActualPressure) - gain * Value(kTessikAveragePressure));
+    PressureModelDerived = true;
   }
+}
+
+std::string TessikCalibrationProblem(const TessikCalTable& table) {
+  auto describe = [&](TessikCalIndex index, std::string_view need) {
+    const TessikCalEntry& entry = table.Entries[index];
+    return fmt::format("{} ({}) is {}, and {}", entry.keyword, entry.description, entry.value,
+                       need);
+  };
+  const double gainPerG = table.Value(kTessikGainPerG);
+  if (!std::isfinite(gainPerG) || gainPerG == 0)
+    return describe(kTessikGainPerG, "the accelerometer needs a gain other than 0");
+  const double offset = table.Value(kTessikPressureOffset);
+  if (!std::isfinite(offset))
+    return describe(kTessikPressureOffset, "the pressure model needs a finite offset");
+  if (offset != 0 && !table.PressureModelDerived) {
+    // The file's own pressure model: the gain turns counts into pressure.
+    const double gain = table.Value(kTessikPressureGain);
+    if (!(std::isfinite(gain) && gain > 0))
+      return describe(kTessikPressureGain, "the pressure model needs a gain above 0");
+    return "";
+  }
+  // No offset: the model is derived from the pad's pressure and reading.
+  for (TessikCalIndex index : {kTessikActualPressure, kTessikAveragePressure}) {
+    const double value = table.Value(index);
+    if (!(std::isfinite(value) && value > 0))
+      return describe(index, "the pressure model needs the pad's pressure and reading above 0");
+  }
+  return "";
 }
 
 double TessikBaroAltitude(const TessikCalTable& table, double reading, double reference) {

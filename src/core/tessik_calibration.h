@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/rocket_db.h"
@@ -38,6 +39,9 @@ public:
   std::array<TessikCalEntry, kEntryCount> Entries;
   // The pressure transducer in use: 0 for the 5100 type, 1 for the 4100.
   int PressureSensor = 0;
+  // SettlePressureSensor derived "gainbp" and "offbp" from the pad's pressure
+  // and reading; a file that gives "offbp" again clears it.
+  bool PressureModelDerived = false;
 
   double Value(TessikCalIndex index) const { return Entries[index].value; }
   void SetValue(TessikCalIndex index, double value) { Entries[index].value = value; }
@@ -51,6 +55,12 @@ public:
   // and the pad pressure it was calibrated at.
   void SettlePressureSensor();
 };
+
+// Why the table's values cannot give what the Tessik interpretation needs,
+// naming the first unusable keyword ("" when they can): an accelerometer
+// gain ("do/dg") of 0, or a pressure model without a pressure. Holds before
+// and after SettlePressureSensor.
+std::string TessikCalibrationProblem(const TessikCalTable& table);
 
 // Altitude in feet of barometric reading `reading` above reference reading
 // `reference` (both counts) by the Tessik's own pressure model; +infinity

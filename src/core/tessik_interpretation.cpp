@@ -1,5 +1,8 @@
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/tessik_import.h"
 
@@ -22,6 +25,14 @@ constexpr size_t kTrailingZeros = 2;
 constexpr size_t kPadSteps = 4;
 constexpr size_t kLaunchSteps = 4;
 constexpr size_t kLastStepIndex = 4086;
+
+// Above any byte: no reading has been found yet.
+constexpr int kNoLowestReading = 256;
+
+// A barometric altitude as stored: 0 for a reading that has none.
+float FiniteOrZero(double feet) {
+  return std::isfinite(feet) ? static_cast<float>(feet) : 0.0f;
+}
 
 double EventTime(const std::array<uint8_t, 8196>& image, size_t seconds, size_t sixteenths) {
   return image[seconds] + image[sixteenths] / 16.0;
@@ -108,6 +119,22 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
 
   const std::vector<double> w = IntegrateVelocity(db);
   const int padBaro = image[tessik::kPadBaro];
+  db.HeldBaroSamples = 0;
+  db.BaroUnavailable.clear();
+  // A reading without an altitude (0, or a calibration without a pressure)
+  // holds the altitude before it, so that no output holds infinity.
+  auto baroFeet = [&](int reading) { return TessikBaroAltitude(table, reading, padBaro); };
+  if (!std::isfinite(baroFeet(padBaro))) {
+    const std::string why = TessikCalibrationProblem(table);
+    db.BaroUnavailable =
+        why.empty() ? fmt::format("the pad's barometer reading ({}) gives no pressure", padBaro)
+                    : "the calibration's " + why;
+  }
+  // Lowest reading before apogee that has an altitude; an event reading
+  // without one leaves the search to the samples.
+  if (!std::isfinite(baroFeet(lowestBaro)))
+    lowestBaro = kNoLowestReading;
+  float heldAltitude = 0;
 
   double endTime = kInitialEndTime;
   float t = kFirstStepTime;
@@ -136,9 +163,14 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
       altitude += increment;
       acceleration = (w[j - 2] - 8 * w[j - 1] + 8 * w[j + 1] - w[j + 2]) / (12 * kStep);
     }
-    const double baroAltitude = TessikBaroAltitude(table, baro, padBaro);
+    const double baroAltitude = baroFeet(baro);
+    const bool hasAltitude = std::isfinite(baroAltitude);
     if (t >= 0) {
-      db.BaroAltitude.push_back(static_cast<float>(baroAltitude));
+      if (hasAltitude)
+        heldAltitude = static_cast<float>(baroAltitude);
+      else
+        ++db.HeldBaroSamples;
+      db.BaroAltitude.push_back(heldAltitude);
       db.InertialAltitude.push_back(static_cast<float>(altitude));
       db.Acceleration.push_back(static_cast<float>(acceleration));
     }
@@ -151,7 +183,7 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
         endTime = t + kLandedAfter;
       continue;
     }
-    if (baro <= lowestBaro) {
+    if (baro <= lowestBaro && hasAltitude) {
       lowestBaro = baro;
       db.MaxBaroAltitudeTime = t;
     }
@@ -174,11 +206,12 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
     }
   }
 
-  db.MaxBaroAltitude = static_cast<float>(TessikBaroAltitude(table, lowestBaro, padBaro));
-  db.DrogueDeployAltitude =
-      static_cast<float>(TessikBaroAltitude(table, image[tessik::kDrogueBaro], padBaro));
-  db.MainDeployAltitude =
-      static_cast<float>(TessikBaroAltitude(table, image[tessik::kMainBaro], padBaro));
+  db.MaxBaroAltitude = lowestBaro == kNoLowestReading ? 0.0f : FiniteOrZero(baroFeet(lowestBaro));
+  if (db.BaroUnavailable.empty() && !db.BaroAltitude.empty() &&
+      db.HeldBaroSamples == static_cast<int32_t>(db.BaroAltitude.size()))
+    db.BaroUnavailable = "no barometer reading gives a pressure";
+  db.DrogueDeployAltitude = FiniteOrZero(baroFeet(image[tessik::kDrogueBaro]));
+  db.MainDeployAltitude = FiniteOrZero(baroFeet(image[tessik::kMainBaro]));
   db.SampleCount = kTessikSampleCount;
   db.LandingIndex = static_cast<int32_t>(endTime / period);
 

@@ -573,6 +573,33 @@ private slots:
         QStringLiteral("Note: this flight was recorded by a Tessik altimeter: ")));
   }
 
+  void ATessikCalibrationWithoutPressureIsNamedAndTheFlightStillShows() {
+    const sim::TessikFlightFiles files = sim::GenerateTessikFlight(sim::FlightPlan{});
+    const std::string dat = dir_->file("flight.dat");
+    const std::string cal = dir_->file("flight.cal");
+    WriteBytes(dat, files.dat);
+    WriteText(cal, files.cal + "actbp 0\n");
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    run.dialogs.calls.clear();
+    run.dialogs.fileAnswers = {QString::fromStdString(dat), QString::fromStdString(cal)};
+    window.TessikDataFile1Click();
+    const QStringList messages = run.dialogs.MessageLines();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[2],
+             QStringLiteral("Calibration problem: This calibration cannot be used as it is: actbp "
+                            "(Actual Barometric Pressure) is 0, and the pressure model needs the "
+                            "pad's pressure and reading above 0.\nFlights read with it show only "
+                            "the results its other values allow."));
+    QCOMPARE(window.Stats().BarometerText(),
+             QStringLiteral("The barometric altitudes are unavailable: the calibration's actbp "
+                            "(Actual Barometric Pressure) is 0, and the pressure model needs the "
+                            "pad's pressure and reading above 0."));
+    QVERIFY(window.Stats().LabelText(kMaxVelocityValue) != QStringLiteral("0000 ft/s"));
+    QVERIFY(window.Stats().ProblemText().isEmpty());
+  }
+
   void AboutShowsModallyWithTheBuildDate() {
     RunningWindow run;
     QVERIFY(run.Start(settings_));

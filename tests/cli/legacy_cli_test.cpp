@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/run_process.h"
+#include "core/rocket_db.h"
 #include "support/test_support.h"
 
 namespace kavro::test {
@@ -117,6 +118,74 @@ TEST(KavroLegacyCli, ReadsATessikFlightWithItsCalibration) {
   ASSERT_EQ(reopened.exitCode, 0) << reopened.err;
   EXPECT_NE(reopened.out.find("Note"), std::string::npos);
   EXPECT_NE(reopened.out.find("Tessik"), std::string::npos);
+}
+
+// What no output of a flight may ever hold.
+bool HoldsNoInfinityOrNan(const std::string& text) {
+  for (const char* word : {"inf", "nan", "null"})
+    if (text.find(word) != std::string::npos)
+      return false;
+  return true;
+}
+
+// Every text a flight gives: the summary, its JSON and the interpreted CSV.
+std::string EveryOutput(const std::vector<std::string>& flight, const std::string& csv) {
+  std::string all;
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"info"}, std::vector<std::string>{"info", "--json"},
+        std::vector<std::string>{"export", "interpreted", "-o", csv}}) {
+    std::vector<std::string> args = command;
+    args.insert(args.begin() + (command[0] == "export" ? 2 : 1), flight.begin(), flight.end());
+    ProcessResult run = RunKavro(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    all += run.out + run.err;
+  }
+  std::vector<uint8_t> written = ReadBytes(csv);
+  return all + std::string(written.begin(), written.end());
+}
+
+TEST(KavroLegacyCli, BadValuesInsideGoodFilesNeverGiveInfinityOrNan) {
+  TempDir dir;
+  const std::string dat = dir.file("flight.dat");
+  ASSERT_EQ(RunKavro({"simulate", "--format", "tessik", "-o", dat}).exitCode, 0);
+  const std::string csv = dir.file("out.csv");
+
+  // A calibration without a usable pad pressure: named when read, and the
+  // flight shows its inertial results without the barometric ones.
+  const std::vector<uint8_t> cal = ReadBytes(dir.file("flight.cal"));
+  std::string badCal(cal.begin(), cal.end());
+  badCal += "actbp abc\n";
+  WriteText(dir.file("bad.cal"), badCal);
+  const std::string all = EveryOutput({dat, "--cal", dir.file("bad.cal")}, csv);
+  EXPECT_TRUE(HoldsNoInfinityOrNan(all)) << all;
+  EXPECT_NE(all.find("bad.cal: warning: actbp (Actual Barometric Pressure) is 0, and the "
+                     "pressure model needs the pad's pressure and reading above 0\n"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Max altitude       unavailable (barometric)\n"), std::string::npos) << all;
+  EXPECT_NE(all.find("Inertial apogee "), std::string::npos);
+
+  // One barometer reading of 0 in the flight file.
+  std::vector<uint8_t> zeroSample = ReadBytes(dat);
+  zeroSample[20 + 2 * 40 + 1] = 0;
+  WriteBytes(dir.file("zero.dat"), zeroSample);
+  const std::string zero =
+      EveryOutput({dir.file("zero.dat"), "--cal", dir.file("flight.cal")}, csv);
+  EXPECT_TRUE(HoldsNoInfinityOrNan(zero)) << zero;
+  EXPECT_NE(zero.find("Barometer          1 barometer sample gave no altitude"), std::string::npos)
+      << zero;
+
+  // One corrupted barometer sample of a downloaded flight.
+  const std::string kdf = dir.file("flight.kdf");
+  ASSERT_EQ(RunKavro({"simulate", "-o", kdf}).exitCode, 0);
+  RocketDB db;
+  ASSERT_TRUE(db.LoadFile(kdf));
+  db.BaroHi[db.BaroHi.size() / 2] = -14215;
+  ASSERT_GT(db.SaveFile(dir.file("corrupted.kdf")), 0);
+  const std::string corrupted = EveryOutput({dir.file("corrupted.kdf")}, csv);
+  EXPECT_TRUE(HoldsNoInfinityOrNan(corrupted)) << corrupted;
+  EXPECT_EQ(corrupted.find("Not interpreted"), std::string::npos) << corrupted;
+  EXPECT_NE(corrupted.find("\"HeldBaroSamples\": 1"), std::string::npos) << corrupted;
 }
 
 TEST(KavroLegacyCli, ReportsTheLineWhereAnOldCsvStopsParsing) {

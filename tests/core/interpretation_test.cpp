@@ -546,7 +546,10 @@ TEST(Interpretation, UninterpretableFlightsSayWhyAndDeriveNothing) {
       {"the flight's calibration holds a value that is not a number",
        [nan](RocketDB& db) { db.OneGCounts = nan; }},
       {"the flight's samples give values out of range",
-       [](RocketDB& db) { db.BaroHi[10] = -5000; }}, // a negative pressure
+       [](RocketDB& db) {
+         db.OneGCounts = 3e38f; // the acceleration overflows
+         db.AccGain = 1e-3f;
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -573,6 +576,71 @@ TEST(Interpretation, NewSamplesAfterAnInterpretationAreAddedToTheReceivedOnes) {
   db->ClearDerived();
   db->Interpret();
   EXPECT_EQ(db->SampleCount, 30);
+}
+
+} // namespace
+} // namespace kavro
+
+namespace kavro {
+namespace {
+
+// A corrupted barometer sample has no altitude: it holds the altitude of
+// the sample before it (0 at the start), exactly as if the reading before
+// it had been repeated, and the rest of the flight is interpreted as usual.
+TEST(Interpretation, ABarometerSampleWithoutAltitudeHoldsTheOneBefore) {
+  const struct {
+    size_t corrupted;
+    int32_t held; // the series is delayed by one, so sample 0 is read twice
+  } cases[] = {{0, 2}, {1, 1}, {200, 1}, {797, 1}}; // 797: the last one read
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.corrupted);
+    auto corrupted = BoostFlight();
+    corrupted->BaroHi[c.corrupted] = -14215; // a negative pressure
+    auto repeated = BoostFlight();
+    // The reading before it; at the start, where the pad's reading is the
+    // first sample, the first one that gives a pressure.
+    repeated->BaroHi[c.corrupted] = repeated->BaroHi[c.corrupted > 0 ? c.corrupted - 1 : 1];
+    ASSERT_TRUE(corrupted->Interpret());
+    ASSERT_TRUE(repeated->Interpret());
+    EXPECT_EQ(corrupted->InterpretProblem, "");
+    EXPECT_EQ(corrupted->HeldBaroSamples, c.held);
+    EXPECT_EQ(corrupted->BaroUnavailable, "");
+    Derived held = Snapshot(*corrupted);
+    Derived expected = Snapshot(*repeated);
+    EXPECT_TRUE(AllFinite(held));
+    // Only the raw reading itself differs.
+    held.baroSeries.clear();
+    expected.baroSeries.clear();
+    EXPECT_TRUE(held == expected);
+  }
+  auto one = BoostFlight();
+  one->BaroHi[300] = -14215;
+  one->Interpret();
+  EXPECT_EQ(BarometricNote(*one),
+            "1 barometer sample gave no altitude and holds the altitude of the sample before it");
+}
+
+TEST(Interpretation, WithoutAnyBarometricAltitudeTheInertialResultsStand) {
+  auto healthy = BoostFlight();
+  auto broken = BoostFlight();
+  for (int& reading : broken->BaroHi)
+    reading = -14215;
+  healthy->Interpret();
+  broken->Interpret();
+  EXPECT_EQ(broken->InterpretProblem, "");
+  EXPECT_EQ(broken->BaroUnavailable, "no barometer reading gives a pressure");
+  EXPECT_EQ(BarometricNote(*broken),
+            "The barometric altitudes are unavailable: no barometer reading gives a pressure");
+  EXPECT_TRUE(AllFinite(Snapshot(*broken)));
+  EXPECT_EQ(broken->Velocity, healthy->Velocity);
+  EXPECT_EQ(broken->InertialAltitude, healthy->InertialAltitude);
+  EXPECT_EQ(broken->InertialApogeeAltitude, healthy->InertialApogeeAltitude);
+  EXPECT_EQ(broken->MaxBaroAltitude, 0);
+  EXPECT_TRUE(std::all_of(broken->BaroAltitude.begin(), broken->BaroAltitude.end(),
+                          [](float a) { return a == 0; }));
+  // A new run starts clean.
+  healthy->Interpret();
+  EXPECT_EQ(BarometricNote(*healthy), "");
 }
 
 } // namespace

@@ -97,6 +97,37 @@ TEST(TessikCalTable, BarometricAltitudeFollowsTheTessikModel) {
   EXPECT_TRUE(std::isinf(TessikBaroAltitude(table, 100, 200))); // no pressure
 }
 
+TEST(TessikCalTable, NamesTheFirstValueThatCannotBeUsed) {
+  const std::string good = "actbp 97.5\navgbp 200\ndo/dg 8.25\nxducer 5100\n";
+  const struct {
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {good, ""},
+      {good + "actbp abc\n", "actbp (Actual Barometric Pressure) is 0, and the pressure model "
+                             "needs the pad's pressure and reading above 0"},
+      {good + "avgbp -3\n", "avgbp (Tessik Pressure Avg) is -3, and the pressure model needs the "
+                            "pad's pressure and reading above 0"},
+      {good + "do/dg 0\n", "do/dg (Slope of Tessik Output per G) is 0, and the accelerometer needs "
+                           "a gain other than 0"},
+      {good + "offbp 12\ngainbp 0\n", "gainbp (Barometric Pressure Gain Factor) is 0, and the "
+                                      "pressure model needs a gain above 0"},
+      {good + "offbp 1e999\n", "offbp (Barometric Pressure Offset) is inf, and the pressure "
+                               "model needs a finite offset"},
+      // The file's own model needs no pad pressure.
+      {good + "actbp 0\noffbp 12\ngainbp 0.5\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TessikCalTable table;
+    table.ReadCalText(c.text);
+    EXPECT_EQ(TessikCalibrationProblem(table), c.problem);
+    // Completed for a flight, a derived model still names what it came from.
+    table.SettlePressureSensor();
+    EXPECT_EQ(TessikCalibrationProblem(table), c.problem);
+  }
+}
+
 TEST(TessikCalImport, IsKeptAcrossLaterImports) {
   test::TempDir dir;
   test::WriteText(dir.file("a.cal"), "do/dg 8.25\n");

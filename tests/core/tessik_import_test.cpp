@@ -110,6 +110,62 @@ TEST(TessikImport, AGeneratedFlightComesOutWhereTheGeneratorPutIt) {
   EXPECT_EQ(db.Acceleration.size(), db.InertialAltitude.size());
 }
 
+bool AllFinite(const RocketDB& db) {
+  for (const FloatSeries* series : {&db.Acceleration, &db.Velocity, &db.InertialAltitude,
+                                    &db.BaroAltitude, &db.BaroAltitudeSmoothed})
+    for (float value : *series)
+      if (!std::isfinite(value))
+        return false;
+  for (float value : {db.MaxBaroAltitude, db.DrogueDeployAltitude, db.MainDeployAltitude,
+                      db.DrogueDescentRate, db.MainDescentRate, db.MaxVelocity, db.MaxAccel})
+    if (!std::isfinite(value))
+      return false;
+  return true;
+}
+
+// A barometer reading of 0 has no altitude: it holds the one before, and the
+// flight's figures stay those of the flight without it.
+TEST(TessikImport, ABarometerReadingOfZeroHoldsTheAltitudeBeforeIt) {
+  GeneratedTessik flight = Generate();
+  RocketDB healthy;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, healthy, flight.table).ok());
+  Bytes dat = flight.files.dat;
+  const size_t sample = 40; // climbing, before any event
+  dat[kTessikFirstSample + 2 * sample + 1] = 0;
+  dat[tessik::kDrogueBaro] = 0; // and the reading stored with the drogue event
+  RocketDB held;
+  ASSERT_TRUE(ImportTessikFlight(dat, held, flight.table).ok());
+  EXPECT_TRUE(AllFinite(held));
+  EXPECT_EQ(held.HeldBaroSamples, 1);
+  EXPECT_EQ(held.BaroUnavailable, "");
+  EXPECT_EQ(held.MaxBaroAltitude, healthy.MaxBaroAltitude);
+  EXPECT_EQ(held.MaxBaroAltitudeTime, healthy.MaxBaroAltitudeTime);
+  EXPECT_EQ(held.DrogueDeployAltitude, 0);
+  EXPECT_EQ(held.MainDeployAltitude, healthy.MainDeployAltitude);
+  EXPECT_EQ(held.Velocity, healthy.Velocity);
+}
+
+// A calibration without a pressure gives no barometric altitude at all: the
+// inertial results stand and the record says why.
+TEST(TessikImport, ACalibrationWithoutPressureLeavesTheInertialResults) {
+  GeneratedTessik flight = Generate();
+  RocketDB healthy;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, healthy, flight.table).ok());
+  TessikCalTable broken;
+  broken.ReadCalText(flight.files.cal + "actbp abc\n");
+  RocketDB db;
+  ASSERT_TRUE(ImportTessikFlight(flight.files.dat, db, broken).ok());
+  EXPECT_EQ(db.InterpretProblem, "");
+  EXPECT_TRUE(AllFinite(db));
+  EXPECT_EQ(db.BaroUnavailable, "the calibration's actbp (Actual Barometric Pressure) is 0, and "
+                                "the pressure model needs the pad's pressure and reading above 0");
+  EXPECT_EQ(db.MaxBaroAltitude, 0);
+  EXPECT_EQ(db.Velocity, healthy.Velocity);
+  EXPECT_EQ(db.InertialAltitude, healthy.InertialAltitude);
+  EXPECT_EQ(db.MaxVelocity, healthy.MaxVelocity);
+  EXPECT_EQ(db.MecoIndex, healthy.MecoIndex);
+}
+
 TEST(TessikImport, WithoutAValidDrogueEventTheApogeeIsTheMainEvent) {
   GeneratedTessik flight = Generate(false);
   RocketDB db;
