@@ -12,8 +12,48 @@ void QtAltimeterListener::StatusTextChanged(int index, const std::string& text) 
   OnGuiThread([this, index, text = QString::fromStdString(text)] { emit statusText(index, text); });
 }
 
+void QtAltimeterListener::ReadyLightChanged(uint32_t color) {
+  OnGuiThread([this, color] { emit readyLight(color); });
+}
+
+void QtAltimeterListener::LinkStateChanged(LinkState state) {
+  OnGuiThread([this, state] { emit linkState(state); });
+}
+
+void QtAltimeterListener::PortClosed() {
+  OnGuiThread([this] { emit portClosed(); });
+}
+
+void QtAltimeterListener::RefusalShown() {
+  OnGuiThread([this] { emit refusalShown(); });
+}
+
+void QtAltimeterListener::SensorWindowShown(bool shown) {
+  OnGuiThread([this, shown] { emit sensorWindowShown(shown); });
+}
+
+void QtAltimeterListener::BaroValue(const BaroReading& reading) {
+  OnGuiThread([this, reading] { emit baroValue(reading); });
+}
+
+void QtAltimeterListener::AccValue(int32_t counts) {
+  OnGuiThread([this, counts] { emit accValue(counts); });
+}
+
+void QtAltimeterListener::VersionReplyStored() {
+  OnGuiThread([this] { emit versionReplyStored(); });
+}
+
+void QtAltimeterListener::PyroReplyStored() {
+  OnGuiThread([this] { emit pyroReplyStored(); });
+}
+
 void QtAltimeterListener::DownloadStarted() {
   OnGuiThread([this] { emit downloadStarted(); });
+}
+
+void QtAltimeterListener::DownloadProgress(int32_t position, int32_t maximum) {
+  OnGuiThread([this, position, maximum] { emit downloadProgress(position, maximum); });
 }
 
 void QtAltimeterListener::DownloadFinished(std::unique_ptr<DownloadedFlight> flight) {
@@ -23,6 +63,26 @@ void QtAltimeterListener::DownloadFinished(std::unique_ptr<DownloadedFlight> fli
 
 void QtAltimeterListener::DownloadFailed(const std::string& why) {
   OnGuiThread([this, why = QString::fromStdString(why)] { emit downloadFailed(why); });
+}
+
+void QtAltimeterListener::MemoryWriteAnswered(uint8_t address, bool matched) {
+  OnGuiThread([this, address, matched] { emit memoryWriteAnswered(address, matched); });
+}
+
+void QtAltimeterListener::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
+  OnGuiThread([this, address, first, second] { emit memoryReadDisagreed(address, first, second); });
+}
+
+void QtAltimeterListener::ProfileRead(int32_t profileNumber, const Profile& profile) {
+  OnGuiThread([this, profileNumber, profile] { emit profileRead(profileNumber, profile); });
+}
+
+void QtAltimeterListener::TelemetryChannelRead(int32_t channel) {
+  OnGuiThread([this, channel] { emit telemetryChannelRead(channel); });
+}
+
+void QtAltimeterListener::LatchTimesRead(const std::array<float, 4>& seconds) {
+  OnGuiThread([this, seconds] { emit latchTimesRead(seconds); });
 }
 
 } // namespace kavro
