@@ -158,8 +158,10 @@ private:
 
   StartupOptions options_;
   UserDialogs& dialogs_;
-  AppContext context_;
+  // The link's port thread reports to the listener, so the listener is made
+  // before the context that owns the link and outlives it.
   std::unique_ptr<QtAltimeterListener> listener_;
+  AppContext context_;
   std::unique_ptr<QPrinter> printer_;
   // The file name a download cleared, given back when the download fails
   // and the held flight stays.
