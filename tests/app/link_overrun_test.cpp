@@ -97,7 +97,7 @@ private slots:
     AskVersionWhenReady();
     PassTheDeadlineWhileTheDeviceTalks();
     QVERIFY(!run_->dialogs.onMessage); // the second wait was told
-    Tick();
+    LookAfterNewBytes();
     QCOMPARE(run_->dialogs.Messages().size(), size_t{3});
     for (const DialogCall& told : run_->dialogs.Messages())
       QVERIFY2(Matches(told.text, versionText), qPrintable(told.text));
@@ -129,16 +129,21 @@ private:
     QVERIFY(Engine().RequestVersion());
   }
 
-  // Looks at the start of the wait and twice more, 6 s apart on the
-  // watch's clock, each time after new bytes came: past the deadline of
-  // 10 s, and never silent for as long.
-  void PassTheDeadlineWhileTheDeviceTalks() {
+  // A tick once the device has sent more, so the watch sees it still talk.
+  void LookAfterNewBytes() {
     AltimeterLink& link = run_->window->context().link();
-    for (int look = 0; look < 3; ++look) {
-      const uint64_t seen = link.BytesReceived();
-      QVERIFY(QTest::qWaitFor([&] { return link.BytesReceived() > seen; }, kLinkWait));
-      Tick();
+    const uint64_t seen = link.BytesReceived();
+    QVERIFY(QTest::qWaitFor([&] { return link.BytesReceived() > seen; }, kLinkWait));
+    Tick();
+  }
+
+  // Looks at the start of the wait and twice more, 6 s apart on the
+  // watch's clock: past the deadline of 10 s, and never silent for as long.
+  void PassTheDeadlineWhileTheDeviceTalks() {
+    LookAfterNewBytes();
+    for (int look = 1; look < 3; ++look) {
       run_->linkTime += std::chrono::seconds(6);
+      LookAfterNewBytes();
     }
   }
 
