@@ -124,8 +124,7 @@ TEST_F(LinkWatchTest, EachWaitEndsWithWhatWasAwaitedAndWhatArrived) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LinkWatchTest& t = *this;
-    c.start(t);
+    c.start(*this);
     const auto [overrun, at] = Watch(c.drip, c.drips);
     ASSERT_TRUE(overrun.has_value());
     EXPECT_EQ(at, c.at);
