@@ -18,4 +18,13 @@ QString SaveChangesText(const QString& currentFileName) {
   return QStringLiteral("Save changes to ") + currentFileName + QLatin1Char('?');
 }
 
+QString LinkOverrunText(const LinkOverrun& overrun) {
+  QString sentence = QString::fromStdString(overrun.Message());
+  if (!sentence.isEmpty())
+    sentence[0] = sentence[0].toUpper();
+  if (!sentence.endsWith(QLatin1Char('?')))
+    sentence += QLatin1Char('.');
+  return QLatin1String(kLinkOverrunText).arg(sentence);
+}
+
 } // namespace kavro

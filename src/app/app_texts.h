@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "link/link_watch.h"
 #include "ui/common_texts.h"
 
 namespace kavro {
@@ -32,11 +33,16 @@ inline constexpr const char* kDownloadFailedCaption = "Download Failed";
 // %1: why it ended, as the altimeter engine says it.
 inline constexpr const char* kDownloadFailedText = "The download did not finish: %1.";
 
+// %1: what the link waited for and what came instead, as a sentence.
+inline constexpr const char* kLinkOverrunText = "%1\nSelecting the COM port again reconnects.";
+
 // The file name shown in the caption: the part of the path after its last
 // "\" or "/", at most 99 characters.
 QString CaptionFileName(const QString& path);
 // "Kavro Aerospace VORN Data Analyzer - NAME".
 QString CaptionForFile(const QString& path);
 QString SaveChangesText(const QString& currentFileName);
+// The watch's message as a sentence, then how to reconnect.
+QString LinkOverrunText(const LinkOverrun& overrun);
 
 } // namespace kavro

@@ -61,6 +61,8 @@ QTableView* MakeGrid(DataGridModel* model, QWidget* parent) {
 TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), dialogs_(dialogs),
       listener_(std::make_unique<QtAltimeterListener>()),
+      linkWatch_(LinkWatch::kDefaultLimit,
+                 options_.linkClock ? options_.linkClock : std::chrono::steady_clock::now),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QLatin1String(kMainCaption));
@@ -385,6 +387,7 @@ void TForm1::DownloadFlightData1Click() {
 }
 
 void TForm1::TaskTimerTimer() {
+  WatchLink();
   // The altimeter windows poll their notifications here once they exist.
 }
 

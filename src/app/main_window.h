@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
 #include "link/downloaded_flight.h"
+#include "link/link_watch.h"
 
 class QAction;
 class QActionGroup;
@@ -38,6 +40,9 @@ struct StartupOptions {
   // The first command-line argument: a flight file to open; may be empty.
   QString fileArgument;
   SettingsLocation settings;
+  // The clock of the watch on the altimeter link's waits; empty: the
+  // steady clock. Tests move it by hand.
+  LinkWatch::Clock linkClock;
 };
 
 // The main window: menu, tool bar, status bar, the three panes (summary,
@@ -155,6 +160,8 @@ private:
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
   void OnDownloadFailed(const QString& why);
+  // Tells the user, once per wait, when the link waits too long.
+  void WatchLink();
 
   StartupOptions options_;
   UserDialogs& dialogs_;
@@ -162,6 +169,9 @@ private:
   // before the context that owns the link and outlives it.
   std::unique_ptr<QtAltimeterListener> listener_;
   AppContext context_;
+  LinkWatch linkWatch_;
+  std::optional<uint64_t> toldWait_; // the wait the user was last told about
+  bool tellingOverrun_ = false;
   std::unique_ptr<QPrinter> printer_;
   // The file name a download cleared, given back when the download fails
   // and the held flight stays.

@@ -14,6 +14,7 @@
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
 #include "link/altimeter_texts.h"
+#include "link/link_watch.h"
 #include "link/profile_codec.h"
 
 namespace kavro::cli {
@@ -24,7 +25,7 @@ constexpr const char* kTimeRange = "the altimeter holds times from 0 to 327.67 s
 
 struct AltimeterOptions {
   std::string port;
-  int timeoutSeconds = 10;
+  int timeoutSeconds = static_cast<int>(LinkWatch::kDefaultLimit.count());
   std::string trace;
   bool yes = false;
   int count = 10;

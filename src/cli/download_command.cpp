@@ -11,6 +11,7 @@
 #include "core/file_io.h"
 #include "core/kdf_file.h"
 #include "link/downloaded_flight.h"
+#include "link/link_watch.h"
 
 namespace kavro::cli {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 struct DownloadOptions {
   std::string port;
   std::string output;
-  int timeoutSeconds = 10;
+  int timeoutSeconds = static_cast<int>(LinkWatch::kDefaultLimit.count());
   std::string trace;
 };
 
@@ -133,7 +134,10 @@ int RunDownload(const DownloadOptions& options) {
 void AddLinkOptions(CLI::App& command, std::string& port, int& timeoutSeconds, std::string& trace) {
   command.add_option("--port", port, "Serial device: COMn, a name under /dev, or a path")
       ->required();
-  command.add_option("--timeout", timeoutSeconds, "Seconds of silence before giving up")
+  command
+      .add_option("--timeout", timeoutSeconds,
+                  "Seconds of silence, or of waiting for a prompt or reply, before giving up (a "
+                  "download gets its time on the line and this)")
       ->check(CLI::Range(1, 3600))
       ->capture_default_str();
   command.add_option("--trace", trace, "Write every byte sent and received to this file");

@@ -5,7 +5,7 @@
 namespace kavro::cli {
 
 LinkSession::LinkSession(std::chrono::seconds silenceLimit, std::string tracePath)
-    : silenceLimit_(silenceLimit) {
+    : watch_(silenceLimit) {
   link_.SetTracePath(std::move(tracePath));
 }
 
@@ -22,20 +22,7 @@ void LinkSession::Changed(const std::function<void()>& change) {
   changed_.notify_all();
 }
 
-void LinkSession::NoteTraffic() {
-  const uint64_t bytes = link_.BytesReceived();
-  if (bytes != bytesSeen_) {
-    bytesSeen_ = bytes;
-    lastByte_ = std::chrono::steady_clock::now();
-  }
-}
-
 Status LinkSession::Connect(const std::string& port) {
-  {
-    std::lock_guard lock(mutex_);
-    bytesSeen_ = link_.BytesReceived();
-    lastByte_ = std::chrono::steady_clock::now();
-  }
   if (link_.Connect(port) != Tserial_event::kOpenOk)
     return Status::Fail(link_.LastOpenError());
   return WaitReady("the altimeter's prompt");
@@ -46,17 +33,19 @@ Status LinkSession::WaitUntil(const std::function<bool(const LinkEvents&)>& done
                               const std::function<void(const LinkEvents&)>& onWake) {
   std::unique_lock lock(mutex_);
   for (;;) {
+    // The watch asks the engine, which reports to this object inside its
+    // own lock: this lock is not held meanwhile.
+    lock.unlock();
+    const std::optional<LinkOverrun> overrun = watch_.Look(link_);
+    lock.lock();
     if (done(events_))
       return Status::Ok();
     if (!events_.failure.empty())
       return Status::Fail(events_.failure);
     if (events_.hungUp)
       return Status::Fail(fmt::format("the altimeter hung up while waiting for {}", waitingFor));
-    NoteTraffic();
-    if (std::chrono::steady_clock::now() - lastByte_ > silenceLimit_)
-      return Status::Fail(fmt::format("no reply from the altimeter for {} seconds while waiting "
-                                      "for {}",
-                                      silenceLimit_.count(), waitingFor));
+    if (overrun)
+      return Status::Fail(overrun->Message(waitingFor));
     changed_.wait_for(lock, std::chrono::milliseconds(100));
     if (onWake)
       onWake(events_);

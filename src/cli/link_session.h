@@ -11,6 +11,7 @@
 #include "core/rocket_db.h"
 #include "core/status.h"
 #include "link/altimeter_link.h"
+#include "link/link_watch.h"
 
 namespace kavro::cli {
 
@@ -47,8 +48,9 @@ public:
   // Opens the port and brings the link to Ready.
   Status Connect(const std::string& port);
   // Waits until done(events) holds. Fails when the engine reports a
-  // failure, when the altimeter hangs up, or when no byte arrived for the
-  // silence limit; onWake runs now and then while waiting (progress).
+  // failure, when the altimeter hangs up, when no byte arrived for the
+  // silence limit, or when the link's wait passed its deadline (LinkWatch);
+  // onWake runs now and then while waiting (progress).
   Status WaitUntil(const std::function<bool(const LinkEvents&)>& done,
                    const std::string& waitingFor,
                    const std::function<void(const LinkEvents&)>& onWake = {});
@@ -65,8 +67,6 @@ public:
 
 private:
   void Changed(const std::function<void()>& change);
-  // Notes the time when the link has taken bytes since the last look.
-  void NoteTraffic();
 
   void LinkStateChanged(LinkState state) override;
   void PortClosed() override;
@@ -83,13 +83,11 @@ private:
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
 
-  std::chrono::seconds silenceLimit_;
+  LinkWatch watch_; // used by the waiting command's thread alone
   std::mutex mutex_;
   std::condition_variable changed_;
   LinkEvents events_;
   LinkState state_ = LinkState::Idle;
-  uint64_t bytesSeen_ = 0;
-  std::chrono::steady_clock::time_point lastByte_;
   AltimeterLink link_{*this};
 };
 

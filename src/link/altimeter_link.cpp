@@ -22,6 +22,7 @@ void AltimeterLink::InstallCallbacks() {
   port_.setOnByteReceived([this](uint8_t byte) {
     trace_.Record('<', &byte, 1);
     engine_.ReceiveByte(byte);
+    recent_.store(recent_.load(std::memory_order_relaxed) << 8 | byte, std::memory_order_release);
     received_.fetch_add(1, std::memory_order_acq_rel);
   });
   port_.setOnDisconnected([this] {

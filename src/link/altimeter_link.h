@@ -64,6 +64,9 @@ public:
   // is alive, a test that both sides have settled.
   uint64_t BytesReceived() const { return received_.load(std::memory_order_acquire); }
   uint64_t BytesSent() const { return sent_.load(std::memory_order_acquire); }
+  // The last eight bytes received, the latest in the lowest byte: what a
+  // reply that never ended was made of.
+  uint64_t RecentBytes() const { return recent_.load(std::memory_order_acquire); }
 
 private:
   // The engine's way out to the port: every byte is traced, then queued.
@@ -85,6 +88,7 @@ private:
   ByteTrace trace_;
   std::atomic<uint64_t> received_{0};
   std::atomic<uint64_t> sent_{0};
+  std::atomic<uint64_t> recent_{0}; // written by the port thread alone
   Tserial_event port_;
   TracingOutput output_{*this};
   TVORN2 engine_;

@@ -27,6 +27,19 @@ enum class LinkState : int32_t {
   WritingLatchTimes = 90,
 };
 
+// The wait the engine is in, as a watch on the link sees it.
+struct LinkWait {
+  LinkState state = LinkState::Idle;
+  // The prompts after a link-up, until the link is first Ready: they are
+  // awaited as one wait.
+  bool afterLinkUp = false;
+  // Changes whenever a new wait begins: a link-up, a new state (except the
+  // handshake's second prompt), each sensor or calibration frame. A watch
+  // that looks now and then sees from it that a wait began, even when it
+  // missed the states the link passed through.
+  uint64_t number = 0;
+};
+
 // The number the state display shows.
 constexpr int32_t StateNumber(LinkState state) {
   return static_cast<int32_t>(state);

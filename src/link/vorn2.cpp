@@ -35,6 +35,11 @@ void TVORN2::SetStatusTextLocked(int index, std::string_view text) {
 void TVORN2::NotifyStateChange() {
   if (notifiedState_ == linkState_)
     return;
+  // The handshake's second prompt is awaited as part of the first.
+  const bool handshakeGoesOn = afterLinkUp_ && linkState_ == LinkState::Waiting;
+  afterLinkUp_ = handshakeGoesOn || linkState_ == LinkState::Connecting;
+  if (!handshakeGoesOn)
+    ++waitNumber_;
   notifiedState_ = linkState_;
   listener_.LinkStateChanged(linkState_);
 }
@@ -58,6 +63,9 @@ void TVORN2::LinkUp(int32_t flag) {
   Lock lock(mutex_);
   FailDownload("download abandoned: the link was restarted");
   linkState_ = LinkState::Connecting;
+  // A link-up begins a new wait even when the link was already connecting.
+  afterLinkUp_ = true;
+  ++waitNumber_;
   Send('\r');
   NotifyStateChange();
 }
@@ -106,6 +114,9 @@ void TVORN2::SendClosingCommandLocked(int32_t number) {
 
 bool TVORN2::SendClosingCommand(int32_t number) {
   Lock lock(mutex_);
+  // Its prompt is a wait of its own, even when the link was waiting already.
+  afterLinkUp_ = false;
+  ++waitNumber_;
   SendClosingCommandLocked(number);
   NotifyStateChange();
   return true;
@@ -210,6 +221,10 @@ LinkState TVORN2::GetLinkState() const {
 int32_t TVORN2::GetLinkSubState() const {
   Lock lock(mutex_);
   return linkSubState_;
+}
+LinkWait TVORN2::CurrentWait() const {
+  Lock lock(mutex_);
+  return {linkState_, afterLinkUp_, waitNumber_};
 }
 std::string TVORN2::GetStatusText(int index) const {
   Lock lock(mutex_);

@@ -80,6 +80,8 @@ public:
   // Snapshots for the windows and tests.
   LinkState GetLinkState() const;
   int32_t GetLinkSubState() const;
+  // What the link is waiting for, for a watch on its deadlines.
+  LinkWait CurrentWait() const;
   std::string GetStatusText(int index) const;
   uint32_t GetReadyLightColor() const;
   Profile GetProfileIn() const;
@@ -133,6 +135,8 @@ private:
   std::optional<LinkState> displayedState_;
   int32_t displayedSubState_ = 0;
   LinkState notifiedState_ = LinkState::Idle;
+  bool afterLinkUp_ = false;
+  uint64_t waitNumber_ = 0;
   std::string versionLine_[2];
   uint16_t accumulator_ = 0;
   uint8_t firstCopy_ = 0;

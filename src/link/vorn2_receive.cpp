@@ -172,6 +172,7 @@ void TVORN2::ReceiveFrame(uint8_t byte) {
   case 6: {
     const int32_t acc = static_cast<uint16_t>(accumulator_ + byte);
     linkSubState_ = 1;
+    ++waitNumber_; // each frame is a reply of its own
     if (linkState_ == LinkState::StreamingSensors) {
       listener_.AccValue(acc);
       break;

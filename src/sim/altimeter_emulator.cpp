@@ -1,5 +1,6 @@
 #include "sim/altimeter_emulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -24,6 +25,10 @@ int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+std::vector<uint8_t> ToBytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 uint8_t SampleByte(const IntSeries& series, size_t i, int shift) {
@@ -214,9 +219,13 @@ bool AltimeterEmulator::SendBytes(const uint8_t* bytes, size_t count) {
 }
 
 void AltimeterEmulator::Run() {
+  nextDripNs_ = NowNs(); // babble starts at once
   for (;;) {
+    int timeout = Drip();
+    if (streaming_)
+      timeout = timeout < 0 ? 10 : std::min(timeout, 10);
     pollfd fds[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    int ready = poll(fds, 2, streaming_ ? 10 : -1);
+    int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR)
       return;
     if (fds[1].revents & POLLIN)
@@ -229,7 +238,8 @@ void AltimeterEmulator::Run() {
           std::lock_guard lock(mutex_);
           received_.push_back(buffer[i]);
         }
-        Handle(buffer[i]);
+        if (!options_.faults.babble) // a device that is not the altimeter answers nothing
+          Handle(buffer[i]);
         ++receivedCount_;
         if (hungUp_)
           return;
@@ -242,6 +252,26 @@ void AltimeterEmulator::Run() {
       StreamSensors();
     }
   }
+}
+
+int AltimeterEmulator::Drip() {
+  if (!options_.faults.babble && !trickling_)
+    return -1;
+  const int64_t interval =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(kDripInterval).count();
+  int64_t now = NowNs();
+  if (now >= nextDripNs_) {
+    if (options_.faults.babble) {
+      // Text as a position receiver prints it; never a ">".
+      SendBytes(ToBytes(fmt::format("position fix {:05d}, 7 satellites\r\n", dripCount_++)));
+    } else {
+      SendByte(0);
+    }
+    // A late wake is not caught up: the device only ever dribbles.
+    now = NowNs();
+    nextDripNs_ = now + interval;
+  }
+  return static_cast<int>((nextDripNs_ - now + 999'999) / 1'000'000);
 }
 
 void AltimeterEmulator::StreamSensors() {
@@ -318,6 +348,13 @@ void AltimeterEmulator::ServeDownload() {
 void AltimeterEmulator::Handle(uint8_t byte) {
   switch (mode_) {
   case Mode::Command:
+    if (options_.faults.trickle && byte != '\r') {
+      // The command is never answered; zero bytes trickle out instead.
+      if (!trickling_)
+        nextDripNs_ = NowNs();
+      trickling_ = true;
+      return;
+    }
     if (streaming_) {
       // The stream runs until the program sends CR.
       if (byte == '\r') {

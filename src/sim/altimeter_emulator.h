@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -34,6 +35,12 @@ struct EmulatorFaults {
   int disagreeReadAddress = -1; // a read here gives two different copies
   long stallAfterBytes = -1;    // nothing more is sent after this many bytes
   int hangUpAfterRecords = -1;  // the line is closed after this many download records
+  // A device that is not the altimeter: a text line every 50 ms, from the
+  // start, never a prompt and no answer to anything.
+  bool babble = false;
+  // A CR is answered with a prompt; any other command only sets a zero byte
+  // trickling out every 50 ms, for ever, and no reply ever ends.
+  bool trickle = false;
 };
 
 struct EmulatorOptions {
@@ -55,6 +62,8 @@ struct EmulatorOptions {
 class AltimeterEmulator {
 public:
   static constexpr int kBytesPerSecond = 3840;
+  // Between two lines of babble or two trickled bytes.
+  static constexpr std::chrono::milliseconds kDripInterval{50};
 
   explicit AltimeterEmulator(EmulatorOptions options);
   ~AltimeterEmulator();
@@ -97,6 +106,9 @@ private:
   void ServeDownload();
   void ServeVersion();
   void StreamSensors();
+  // Sends the next line of babble or trickled byte when it is due; returns
+  // the milliseconds until the one after (-1: none is coming).
+  int Drip();
   void HangUp();
   int QueuedForFarSide() const;
 
@@ -122,6 +134,9 @@ private:
   uint8_t address_ = 0;
   uint8_t previousValue_ = 0;
   bool streaming_ = false;
+  bool trickling_ = false;
+  int64_t nextDripNs_ = 0;
+  int dripCount_ = 0;
   // Pacing: when the current paced run of bytes started.
   int64_t pacedStartNs_ = 0;
   uint64_t pacedBytes_ = 0;

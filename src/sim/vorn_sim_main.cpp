@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
   app.add_option("--hang-up-after", options.faults.hangUpAfterRecords,
                  "Close the line after this many download records")
       ->check(CLI::Range(0, kavro::RocketDB::kMaxSampleCount));
+  app.add_flag("--babble", options.faults.babble,
+               "Be a device that is not the altimeter: print a text line every 50 ms, never a "
+               "prompt, and answer nothing");
+  app.add_flag("--trickle", options.faults.trickle,
+               "Answer CR with a prompt, but any other command only with a zero byte every 50 ms, "
+               "for ever");
   app.add_option("--log", logPath, "Write every byte received to this file at exit");
   CLI11_PARSE(app, argc, argv);
 

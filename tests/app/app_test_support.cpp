@@ -26,8 +26,9 @@ void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCoun
 }
 
 bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgument) {
-  window = std::make_unique<TForm1>(StartupOptions{fileArgument, {settingsPath, true, QString()}},
-                                    dialogs);
+  window = std::make_unique<TForm1>(
+      StartupOptions{fileArgument, {settingsPath, true, QString()}, [this] { return linkTime; }},
+      dialogs);
   window->show();
   // The start-up steps run as one piece once the window is on screen; the
   // altimeter's texts they queued are then shown.

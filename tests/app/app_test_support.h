@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ void WriteGeneratedFlight(const std::string& path, uint64_t seed, int sampleCoun
 // A main window with scripted dialogs, shown and through its start-up steps.
 struct RunningWindow {
   ScriptedDialogs dialogs;
+  // The link watch's clock: it stands still unless a test moves it, so no
+  // busy machine makes the window tell of a wait that went on too long.
+  std::chrono::steady_clock::time_point linkTime{};
   std::unique_ptr<TForm1> window;
 
   // Starts with the given settings file and command-line argument.

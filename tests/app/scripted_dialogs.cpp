@@ -21,6 +21,8 @@ template <typename T> T NextAnswer(std::deque<T>& answers, T fallback) {
 MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
   calls.push_back(
       {DialogCall::Message, request.text, request.caption, request.icon, request.buttons, false});
+  if (onMessage)
+    onMessage(request);
   return NextAnswer(messageAnswers, request.defaultButton);
 }
 

@@ -30,6 +30,8 @@ public:
   std::deque<QString> fileAnswers;
   std::deque<QColor> colourAnswers;
   std::function<void(QPrinter&)> onPrinterSetup;
+  // Runs while a message is open, after it was recorded.
+  std::function<void(const MessageRequest&)> onMessage;
   std::vector<DialogCall> calls;
 
   MessageButton Message(const MessageRequest& request) override;

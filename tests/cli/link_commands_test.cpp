@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <regex>
 #include <sys/wait.h>
 #include <thread>
 
@@ -101,7 +102,7 @@ TEST_F(LinkCommands, FailuresEndWithOneLineAndLeaveNoFile) {
   std::vector<Case> cases(2);
   cases[0].name = "stall";
   cases[0].options.faults.stallAfterBytes = 3000;
-  cases[0].expected = "download failed: no reply from the altimeter for 1 seconds while waiting "
+  cases[0].expected = "download failed: no reply from the altimeter for 1 second while waiting "
                       "for the flight data; the flight held before is unchanged";
   cases[1].name = "hang-up";
   cases[1].options.faults.hangUpAfterRecords = 200;
@@ -113,6 +114,55 @@ TEST_F(LinkCommands, FailuresEndWithOneLineAndLeaveNoFile) {
     EXPECT_EQ(result.exitCode, 1) << c.name;
     // The progress bar's line comes first; the error is one line of its own.
     EXPECT_EQ(LastLine(result.err).rfind(c.expected, 0), 0u) << c.name << ": " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.kdf"))) << c.name;
+    emulator.reset();
+  }
+}
+
+// A device that talks but never answers is given up at the wait's deadline,
+// however often its bytes come; the message names what was awaited and
+// what came instead.
+TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
+  struct Case {
+    const char* name;
+    bool babble;
+    std::vector<std::string> args;
+    std::string pattern;
+  };
+  const std::string port = dir.file("vorn");
+  const std::string zeros = R"(\((\.\.\. )?00( 00)*\))";
+  const Case cases[] = {
+      {"version, babble",
+       true,
+       {"altimeter", "--port", port, "--timeout", "1", "version"},
+       "no altimeter prompt: received [0-9]+ bytes? of other data; is this the altimeter's "
+       "port\\?"},
+      {"download, babble",
+       true,
+       {"download", "--port", port, "-o", dir.file("out.kdf"), "--timeout", "1"},
+       "download failed: no altimeter prompt: received [0-9]+ bytes? of other data; is this the "
+       "altimeter's port\\?"},
+      {"version, trickle",
+       false,
+       {"altimeter", "--port", port, "--timeout", "1", "version"},
+       "no version reply within 1 second: received [0-9]+ bytes? " + zeros},
+      // 65802 bytes take 18 s on the line; the limit is added.
+      {"download, trickle",
+       false,
+       {"download", "--port", port, "-o", dir.file("out.kdf"), "--timeout", "1"},
+       "download failed: no complete flight within 19 seconds: received [0-9]+ of its 65802 bytes " +
+           zeros + "; the flight held before is unchanged"},
+  };
+  for (const Case& c : cases) {
+    sim::EmulatorOptions options;
+    options.faults.babble = c.babble;
+    options.faults.trickle = !c.babble;
+    Start(options);
+    auto result = RunKavro(c.args);
+    EXPECT_EQ(result.exitCode, 1) << c.name;
+    EXPECT_TRUE(std::regex_match(LastLine(result.err), std::regex(c.pattern + "\n")))
+        << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.name;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.kdf"))) << c.name;
     emulator.reset();
   }

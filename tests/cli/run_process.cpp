@@ -1,9 +1,12 @@
 #include "cli/run_process.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "support/test_support.h"
@@ -36,13 +39,27 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   TempDir dir;
   std::string outPath = dir.file("out"), errPath = dir.file("err");
   pid_t pid = StartProcess(argv, outPath, errPath);
+  // A hang guard, never what a test measures: a program that waits for ever
+  // (a link that never gives up) fails its test instead of stalling the suite.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   int status = 0;
-  waitpid(pid, &status, 0);
+  bool hung = false;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > guard) {
+      hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = ReadText(outPath);
   result.err = ReadText(errPath);
+  if (hung)
+    result.err += "(the hang guard ended the program)\n";
   return result;
 }
 

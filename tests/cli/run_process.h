@@ -17,7 +17,8 @@ struct ProcessResult {
 pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outPath,
                    const std::string& errPath);
 
-// Runs a program with arguments and collects its exit code and output.
+// Runs a program with arguments and collects its exit code and output; a
+// program still running after five minutes is killed (exit code 137).
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
 // Runs the kavro tool.
