@@ -31,6 +31,7 @@ class StatsPanel;
 class TAboutBox;
 class TChartForm;
 class TExportIntForm;
+class TV2_AltimeterOptionsForm;
 class UserDialogs;
 
 // How the program was started.
@@ -64,6 +65,7 @@ public:
   TExportIntForm& ExportForm() { return *exportForm_; }
   TChartForm& Graph() { return *graph_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
+  TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
   QPrinter& Printer() { return *printer_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
@@ -116,6 +118,8 @@ public slots:
   void TessikcalFile1Click();
   void FlightInformation1Click();
   void Com1Click();
+  // Shows the configuration window; other windows' "Configure Altimeter"
+  // items are connected here too.
   void ProfileEditor1Click();
   void DownloadFlightData1Click();
   void MenuAltimeterDiagsClick();
@@ -183,6 +187,7 @@ private:
   TAboutBox* aboutBox_ = nullptr;
   TChartForm* graph_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
+  TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
 };
 
 } // namespace kavro
