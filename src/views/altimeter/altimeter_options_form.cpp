@@ -216,6 +216,7 @@ QWidget* TV2_AltimeterOptionsForm::BuildProfile2Page() {
     c.spin = new ArrowButtons(
         QStringLiteral("Increase ") + name.toLower() + QStringLiteral(" delay by 0.1 second"),
         QStringLiteral("Decrease ") + name.toLower() + QStringLiteral(" delay by 0.1 second"), box);
+    c.spin->setFixedHeight(c.delay->sizeHint().height());
     auto* after = new QLabel(QStringLiteral("seconds after"), box);
     c.mode = TriggerList(c.trigger, name + QStringLiteral(" trigger"), box);
     after->setBuddy(c.mode);
@@ -283,10 +284,13 @@ QWidget* TV2_AltimeterOptionsForm::BuildTelemetryPage() {
   QFont big = TelemChannelLabel->font();
   big.setPointSizeF(big.pointSizeF() * 1.4);
   TelemChannelLabel->setFont(big);
-  TelemChannelLabel->setFixedWidth(
-      TelemChannelLabel->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 24);
+  // Sized like a spin box, with the arrows the height of the number.
+  const QFontMetrics metrics = TelemChannelLabel->fontMetrics();
+  TelemChannelLabel->setFixedSize(metrics.horizontalAdvance(QStringLiteral("00")) + 28,
+                                  metrics.height() + 12);
   SelectTelemChannelUpDown = new ArrowButtons(QStringLiteral("Next telemetry channel"),
                                               QStringLiteral("Previous telemetry channel"), box);
+  SelectTelemChannelUpDown->setFixedHeight(TelemChannelLabel->height());
   row->addWidget(TelemChannelLabel);
   row->addWidget(SelectTelemChannelUpDown);
   row->addStretch();

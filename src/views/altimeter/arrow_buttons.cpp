@@ -13,7 +13,7 @@ QToolButton* MakeArrow(Qt::ArrowType arrow, const QString& name, QWidget* parent
   button->setAccessibleName(name);
   button->setToolTip(name);
   button->setFocusPolicy(Qt::StrongFocus);
-  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   // Two arrows stacked take the height of the field beside them.
   button->setIconSize(QSize(8, 8));
   button->setMinimumHeight(1);

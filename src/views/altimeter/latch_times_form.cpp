@@ -43,7 +43,7 @@ QGroupBox* ProfileBox(const QString& title, int profile, QLineEdit* (&edits)[2],
     auto* edit = new QLineEdit(QLatin1String(kLockedTime), box);
     edit->setAccessibleName(
         QStringLiteral("Profile %1 channel %2 latch time, seconds").arg(profile).arg(channel + 1));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 16);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 18);
     label->setBuddy(edit);
     grid->addWidget(label, channel, 0);
     grid->addWidget(edit, channel, 1);
