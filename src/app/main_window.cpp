@@ -24,6 +24,7 @@
 #include "app/toolbar_icons.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/altimeter/altimeter_options_form.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro {
@@ -101,6 +102,9 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   aboutBox_ = new TAboutBox(this);
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
+  altimeterOptions_ = new TV2_AltimeterOptionsForm(
+      [this] { return context_.HasObjects() ? &context_.altimeter() : nullptr; }, *listener_,
+      dialogs_, *printer_, this);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -230,10 +234,10 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::DisableUnbuiltCommands() {
-  for (QAction* item : {FlightInformation1, Com1, ProfileEditor1, MenuAltimeterDiags,
-                        MotorAnalysis1, CDCalculator1})
+  for (QAction* item :
+       {FlightInformation1, Com1, MenuAltimeterDiags, MotorAnalysis1, CDCalculator1})
     item->setEnabled(false);
-  for (const char* name : {"FlightProfileBtn", "MotorAnalysisBtn", "CDSpeedButton1"})
+  for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
     ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
 }
 
@@ -369,10 +373,15 @@ void TForm1::ExportInterpretedDataClick() {
 // buttons stay disabled until they are.
 void TForm1::FlightInformation1Click() {}
 void TForm1::Com1Click() {}
-void TForm1::ProfileEditor1Click() {}
 void TForm1::MenuAltimeterDiagsClick() {}
 void TForm1::MotorAnalysis1Click() {}
 void TForm1::CDCalculator1Click() {}
+
+void TForm1::ProfileEditor1Click() {
+  altimeterOptions_->show();
+  altimeterOptions_->raise();
+  altimeterOptions_->activateWindow();
+}
 
 void TForm1::DownloadFlightData1Click() {
   if (!context_.HasObjects())

@@ -33,6 +33,7 @@ class StatsPanel;
 class TAboutBox;
 class TChartForm;
 class TExportIntForm;
+class TV2_AltimeterOptionsForm;
 class UserDialogs;
 
 // How the program was started.
@@ -69,6 +70,7 @@ public:
   TExportIntForm& ExportForm() { return *exportForm_; }
   TChartForm& Graph() { return *graph_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
+  TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
   QPrinter& Printer() { return *printer_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
@@ -121,6 +123,8 @@ public slots:
   void TessikcalFile1Click();
   void FlightInformation1Click();
   void Com1Click();
+  // Shows the configuration window; other windows' "Configure Altimeter"
+  // items are connected here too.
   void ProfileEditor1Click();
   void DownloadFlightData1Click();
   void MenuAltimeterDiagsClick();
@@ -193,6 +197,7 @@ private:
   TAboutBox* aboutBox_ = nullptr;
   TChartForm* graph_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
+  TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
 };
 
 } // namespace kavro

@@ -58,7 +58,14 @@ FlightImage PackFlight(const RocketDB& db) {
 }
 
 AltimeterEmulator::AltimeterEmulator(EmulatorOptions options) : options_(std::move(options)) {
-  memory_.fill(0xFF); // erased settings memory
+  // The configuration image a download carries is the settings memory as it
+  // was, so the memory starts from the served flight's image. A flight that
+  // carries none (all zero) leaves the memory erased.
+  const auto& image = options_.flight.config;
+  if (std::any_of(image.begin(), image.end(), [](uint8_t byte) { return byte != 0; }))
+    std::copy(image.begin(), image.end(), memory_.begin());
+  else
+    memory_.fill(0xFF);
   if (options_.flight.records.empty())
     options_.flight.records.assign(static_cast<size_t>(RocketDB::kMaxSampleCount) * 4, 0xFF);
 }

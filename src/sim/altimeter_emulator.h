@@ -58,7 +58,9 @@ struct EmulatorOptions {
 
 // The altimeter's side of the serial protocol on a pseudo-terminal: it
 // answers the program's commands from its settings memory and flight image,
-// and logs every byte it receives.
+// and logs every byte it receives. The settings memory starts as the served
+// flight's configuration image holds it, or erased (0xFF) for a flight
+// without one.
 class AltimeterEmulator {
 public:
   static constexpr int kBytesPerSecond = 3840;

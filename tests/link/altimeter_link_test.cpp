@@ -382,5 +382,59 @@ TEST(AltimeterLink, TelemetryChannelWriteThenRead) {
   EXPECT_EQ(link.listener.channels[0], 5);
 }
 
+// The settings memory starts as the served flight's configuration image
+// holds it: the profiles the flight was flown with read back as the
+// configuration window would have written them.
+TEST(AltimeterLink, TheEmulatorsMemoryHoldsTheServedFlightsSettings) {
+  RocketDB flown;
+  sim::FlightPlan plan;
+  plan.seed = 4;
+  plan.profile = 2;
+  plan.sampleRate = 50;
+  plan.drogueDelayS = 1.5;
+  plan.mainAltitudeFt = 600;
+  plan.fileVersion = 0;
+  sim::GenerateFlight(plan, flown);
+  sim::EmulatorOptions options;
+  options.flight = sim::PackFlight(flown);
+  EmulatedLink link(options);
+  ASSERT_TRUE(link.Settled());
+
+  Profile2Fields used;
+  used.apogeeDelay = "1.5";
+  used.mainAltitude = "600";
+  used.rateIndex = SampleRateIndex(50);
+  Profile1Fields other;
+  other.rateIndex = SampleRateIndex(100);
+  for (const auto& [number, expected] :
+       {std::pair{1, ProfileFromFields(other)}, std::pair{2, ProfileFromFields(used)}}) {
+    ASSERT_TRUE(link.engine.ReadProfile(number));
+    ASSERT_TRUE(
+        link.listener.Wait([n = number](auto& l) { return l.profiles.size() == size_t(n); }));
+    ASSERT_TRUE(link.Settled());
+    EXPECT_EQ(link.engine.GetProfileIn(), expected) << number;
+  }
+  ASSERT_EQ(link.engine.ReadLatchTimes(), 0);
+  ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.latchTimes.size() == 1; }));
+  EXPECT_EQ(link.listener.latchTimes[0], (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
+  ASSERT_TRUE(link.Settled());
+  ASSERT_EQ(link.engine.ReadTelemetryChannel(), 0);
+  ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.channels.size() == 1; }));
+  EXPECT_EQ(link.listener.channels[0], 3);
+  // Every byte of the image, the calibration words at 0x14 to 0x19 too.
+  const auto memory = link.emulator.Memory();
+  EXPECT_TRUE(std::equal(flown.ConfigImage.begin(), flown.ConfigImage.end(), memory.begin()));
+
+  // A version-1 file carries no configuration image: the memory is erased.
+  RocketDB old;
+  plan.fileVersion = 1;
+  sim::GenerateFlight(plan, old);
+  sim::EmulatorOptions oldOptions;
+  oldOptions.flight = sim::PackFlight(old);
+  sim::AltimeterEmulator erased(oldOptions);
+  const auto blank = erased.Memory();
+  EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [](uint8_t b) { return b == 0xFF; }));
+}
+
 } // namespace
 } // namespace kavro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include "views/altimeter/memory_transaction_watch.h"
+
+namespace kavro {
+
+inline constexpr const char* kSaveCaption = "Save to VORN";
+inline constexpr const char* kLoadCaption = "Load from VORN";
+
+// What the byte at a settings-memory address holds, as the user knows it
+// ("channel 2 altitude, high byte").
+QString MemoryByteName(int address);
+
+// The message for a write that did not complete (bytes refused, or the line
+// lost before every byte was answered); empty when it did. subject names
+// what was written, as in "profile 1" or "the latch times".
+QString WriteProblemText(const QString& subject, const MemoryTransaction& write);
+
+// The message for a read that gave no values: copies that disagreed at an
+// address from first to first + count - 1, or a line lost before the end;
+// empty when the read can be shown.
+QString ReadProblemText(const QString& subject, const MemoryTransaction& read, int first,
+                        int count);
+
+} // namespace kavro
