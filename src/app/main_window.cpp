@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -97,6 +98,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
 
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
+  CreateAltimeterWindows();
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   if (!options_.settings.besideExecutable)
@@ -228,8 +230,7 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::DisableUnbuiltCommands() {
-  for (QAction* item : {FlightInformation1, Com1, ProfileEditor1, MenuAltimeterDiags,
-                        MotorAnalysis1, CDCalculator1})
+  for (QAction* item : {FlightInformation1, ProfileEditor1, MotorAnalysis1, CDCalculator1})
     item->setEnabled(false);
   for (const char* name : {"FlightProfileBtn", "MotorAnalysisBtn", "CDSpeedButton1"})
     ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
@@ -366,9 +367,7 @@ void TForm1::ExportInterpretedDataClick() {
 // The windows behind these commands are not built yet; their items and
 // buttons stay disabled until they are.
 void TForm1::FlightInformation1Click() {}
-void TForm1::Com1Click() {}
 void TForm1::ProfileEditor1Click() {}
-void TForm1::MenuAltimeterDiagsClick() {}
 void TForm1::MotorAnalysis1Click() {}
 void TForm1::CDCalculator1Click() {}
 
@@ -385,23 +384,34 @@ void TForm1::DownloadFlightData1Click() {
 }
 
 void TForm1::TaskTimerTimer() {
-  // The altimeter windows poll their notifications here once they exist.
+  if (!context_.HasObjects())
+    return;
+  // 1. Pyro status, 2. version, in this order.
+  ShowPyroStatusWhenReady();
+  ShowVersionWhenReady();
+  // 3. Calibration: one step of the calibration dialogue while the engine's
+  // CalibrationActive is set; it comes with the calibration window.
 }
 
 void TForm1::OnDownloadStarted() {
+  DownloadWindowsStarted();
   nameBeforeDownload_ = context_.document().FileName();
   context_.document().SetFileName(QString());
 }
 
 void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
-  if (!flight)
-    return;
-  nameBeforeDownload_.clear();
-  context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
-                              FlightOrigin::Download, QString());
+  if (flight) {
+    DownloadWindowsProcessing();
+    nameBeforeDownload_.clear();
+    context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
+                                FlightOrigin::Download, QString());
+    QGuiApplication::restoreOverrideCursor();
+  }
+  DownloadWindowsEnded();
 }
 
 void TForm1::OnDownloadFailed(const QString& why) {
+  DownloadWindowsEnded();
   // The flight held before the download is still there, so its file name
   // and the Save item come back with it.
   context_.document().SetFileName(nameBeforeDownload_);

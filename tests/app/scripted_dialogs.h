@@ -30,6 +30,9 @@ public:
   std::deque<QString> fileAnswers;
   std::deque<QColor> colourAnswers;
   std::function<void(QPrinter&)> onPrinterSetup;
+  // Plays the user of a modal window (picks, types, presses) and returns its
+  // result code; without it every modal window is accepted at once.
+  std::function<int(QDialog&)> onModal;
   std::vector<DialogCall> calls;
 
   MessageButton Message(const MessageRequest& request) override;
