@@ -111,8 +111,12 @@ TV2_AltimeterDiagsForm::TV2_AltimeterDiagsForm(AltimeterAccess access, QWidget* 
   QtAltimeterListener& listener = access_.listener;
   connect(&listener, &QtAltimeterListener::statusText, this,
           [this](int index, const QString& text) {
-            if (index >= 0 && index < 3)
-              statusPanels_[index]->setText(text);
+            if (index < 0 || index > 2)
+              return;
+            QLabel* panel = statusPanels_[index];
+            panel->setText(text);
+            if (index == 0)
+              FitConnectionPanel();
           });
   connect(&listener, &QtAltimeterListener::readyLight, AltimeterReadyLight, &ReadyLight::SetColor);
 }
@@ -151,12 +155,29 @@ void TV2_AltimeterDiagsForm::BuildStatusBar() {
     label->setContentsMargins(6, 0, 6, 0);
     statusPanels_[panel] = label;
   }
-  const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-  statusPanels_[1]->setMinimumWidth(em * 10);
-  statusPanels_[2]->setMinimumWidth(em * 4);
+  // Room for the longest link text and state display, so neither is cut.
+  auto fit = [](QLabel* label, const char* widest) {
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1String(widest)) +
+                           label->contentsMargins().left() + label->contentsMargins().right() + 4);
+  };
+  fit(statusPanels_[1], "No Com w/ Altimeter");
+  fit(statusPanels_[2], "90-10");
   DiagStatusBar->addPermanentWidget(statusPanels_[0], 1);
   DiagStatusBar->addPermanentWidget(statusPanels_[1]);
   DiagStatusBar->addPermanentWidget(statusPanels_[2]);
+}
+
+void TV2_AltimeterDiagsForm::FitConnectionPanel() {
+  // The connection panel and the window widen to show a long device path
+  // whole; the status bar does not widen its window by itself.
+  QLabel* panel = statusPanels_[0];
+  panel->setMinimumWidth(panel->fontMetrics().horizontalAdvance(panel->text()) +
+                         panel->contentsMargins().left() + panel->contentsMargins().right() + 4);
+  int needed = 40; // the status bar's margins and the spaces between the panels
+  for (QLabel* label : statusPanels_)
+    needed += label->minimumWidth();
+  if (minimumWidth() < needed)
+    setMinimumWidth(needed);
 }
 
 QString TV2_AltimeterDiagsForm::StatusPanelText(int panel) const {

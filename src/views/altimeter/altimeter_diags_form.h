@@ -77,6 +77,7 @@ signals:
 private:
   void BuildMenu();
   void BuildStatusBar();
+  void FitConnectionPanel();
   // Asks "Are you sure??" under caption; on Yes sends the fire command.
   void Fire(const char* caption, char command);
 
