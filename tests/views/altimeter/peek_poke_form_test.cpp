@@ -58,6 +58,7 @@ private slots:
     QCOMPARE(poke.PokeResultLabel->text(),
              QStringLiteral("Not stored: the altimeter's echo of location 32 did not match, so "
                             "it was answered N."));
+    QVERIFY(altimeter.Settle()); // the altimeter has taken the answer
     QCOMPARE(altimeter.emulator().Memory()[0x20], 0xFF);
   }
 
