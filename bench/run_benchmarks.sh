@@ -12,3 +12,6 @@ fi
 if [ -x "$build/bench/views_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/views_bench"
 fi
+if [ -x "$build/bench/altimeter_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/altimeter_bench"
+fi

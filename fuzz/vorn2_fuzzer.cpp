@@ -31,7 +31,7 @@ private:
 };
 
 void StartCommand(kavro::TVORN2& engine, uint8_t pick) {
-  switch (pick % 14) {
+  switch (pick % 16) {
   case 0:
     engine.SendCommandByte('z');
     break;
@@ -51,10 +51,10 @@ void StartCommand(kavro::TVORN2& engine, uint8_t pick) {
     engine.BeginSensorStream();
     break;
   case 6:
-    engine.ReadProfile(1 + pick / 14 % 2);
+    engine.ReadProfile(1 + pick / 16 % 2);
     break;
   case 7:
-    engine.WriteProfile(1 + pick / 14 % 2, kavro::Profile{200, 2, 1.5f, 70000, 900, 3, 0, -5, 923});
+    engine.WriteProfile(1 + pick / 16 % 2, kavro::Profile{200, 2, 1.5f, 70000, 900, 3, 0, -5, 923});
     break;
   case 8:
     engine.ReadTelemetryChannel();
@@ -71,6 +71,12 @@ void StartCommand(kavro::TVORN2& engine, uint8_t pick) {
   case 12:
     engine.CalibrationStep();
     engine.CalibrationStep();
+    break;
+  case 13:
+    engine.PeekMemory(pick);
+    break;
+  case 14:
+    engine.PokeMemory(pick, pick / 16);
     break;
   default:
     engine.LinkUp(1);

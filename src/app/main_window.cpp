@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -100,6 +101,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
 
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
+  CreateAltimeterWindows();
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   altimeterOptions_ = new TV2_AltimeterOptionsForm(
@@ -234,8 +236,7 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::DisableUnbuiltCommands() {
-  for (QAction* item :
-       {FlightInformation1, Com1, MenuAltimeterDiags, MotorAnalysis1, CDCalculator1})
+  for (QAction* item : {FlightInformation1, MotorAnalysis1, CDCalculator1})
     item->setEnabled(false);
   for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
     ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
@@ -372,8 +373,6 @@ void TForm1::ExportInterpretedDataClick() {
 // The windows behind these commands are not built yet; their items and
 // buttons stay disabled until they are.
 void TForm1::FlightInformation1Click() {}
-void TForm1::Com1Click() {}
-void TForm1::MenuAltimeterDiagsClick() {}
 void TForm1::MotorAnalysis1Click() {}
 void TForm1::CDCalculator1Click() {}
 
@@ -396,24 +395,36 @@ void TForm1::DownloadFlightData1Click() {
 }
 
 void TForm1::TaskTimerTimer() {
+  if (!context_.HasObjects())
+    return;
+  // 1. Pyro status, 2. version, in this order.
+  ShowPyroStatusWhenReady();
+  ShowVersionWhenReady();
+  // 3. Calibration: one step of the calibration dialogue while the engine's
+  // CalibrationActive is set; it comes with the calibration window.
+  // Last, a wait that overran is told, once per wait.
   WatchLink();
-  // The altimeter windows poll their notifications here once they exist.
 }
 
 void TForm1::OnDownloadStarted() {
+  DownloadWindowsStarted();
   nameBeforeDownload_ = context_.document().FileName();
   context_.document().SetFileName(QString());
 }
 
 void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
-  if (!flight)
-    return;
-  nameBeforeDownload_.clear();
-  context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
-                              FlightOrigin::Download, QString());
+  if (flight) {
+    DownloadWindowsProcessing();
+    nameBeforeDownload_.clear();
+    context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
+                                FlightOrigin::Download, QString());
+    QGuiApplication::restoreOverrideCursor();
+  }
+  DownloadWindowsEnded();
 }
 
 void TForm1::OnDownloadFailed(const QString& why) {
+  DownloadWindowsEnded();
   // The flight held before the download is still there, so its file name
   // and the Save item come back with it.
   context_.document().SetFileName(nameBeforeDownload_);

@@ -34,7 +34,13 @@ class TAboutBox;
 class TChartForm;
 class TExportIntForm;
 class TV2_AltimeterOptionsForm;
+class TSerialPortSelectionForm;
+class TV2_AltimeterDiagsForm;
+class TV2_AltimeterStatusForm;
+class TV2_ProgressForm;
+class TV2_SensorDisplayForm;
 class UserDialogs;
+struct AltimeterAccess;
 
 // How the program was started.
 struct StartupOptions {
@@ -71,6 +77,11 @@ public:
   TChartForm& Graph() { return *graph_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
   TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
+  TV2_AltimeterDiagsForm& Diagnostics() { return *diagsForm_; }
+  TV2_SensorDisplayForm& SensorDisplay() { return *sensorForm_; }
+  TV2_ProgressForm& Progress() { return *progressForm_; }
+  TV2_AltimeterStatusForm& AltimeterStatus() { return *statusForm_; }
+  TSerialPortSelectionForm& PortSelection() { return *portForm_; }
   QPrinter& Printer() { return *printer_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
@@ -167,6 +178,18 @@ private:
   // Tells the user, once per wait, when the link waits too long.
   void WatchLink();
 
+  // The altimeter windows (main_window_altimeter.cpp).
+  AltimeterAccess MakeAltimeterAccess();
+  void CreateAltimeterWindows();
+  // Task timer steps: a reply the user asked for is shown, one that nobody
+  // asked for is consumed silently.
+  void ShowPyroStatusWhenReady();
+  void ShowVersionWhenReady();
+  // The progress window and the diagnostics window around a download.
+  void DownloadWindowsStarted();
+  void DownloadWindowsProcessing();
+  void DownloadWindowsEnded();
+
   StartupOptions options_;
   UserDialogs& dialogs_;
   // The link's port thread reports to the listener, so the listener is made
@@ -198,6 +221,11 @@ private:
   TChartForm* graph_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
   TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
+  TV2_AltimeterDiagsForm* diagsForm_ = nullptr;
+  TV2_SensorDisplayForm* sensorForm_ = nullptr;
+  TV2_ProgressForm* progressForm_ = nullptr;
+  TV2_AltimeterStatusForm* statusForm_ = nullptr;
+  TSerialPortSelectionForm* portForm_ = nullptr;
 };
 
 } // namespace kavro

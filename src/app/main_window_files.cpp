@@ -12,6 +12,7 @@
 #include "core/kdf_file.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/altimeter/altimeter_diags_form.h"
 
 namespace kavro {
 
@@ -50,6 +51,7 @@ void TForm1::ApplySettings() {
   // values from the context when they are built; the on-pad reading is
   // carried from flight to flight by the record.
   context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
+  diagsForm_->ApplyPeekPoke(settings.PeekPoke);
 }
 
 void TForm1::ConnectPort(const QString& portName) {

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
+#include "core/integer_text.h"
 #include "link/altimeter_texts.h"
 #include "link/link_watch.h"
 #include "link/profile_codec.h"
@@ -38,6 +40,10 @@ struct AltimeterOptions {
   int channel = 0;
   std::vector<double> latchTimes;
   std::string fireChannel;
+  std::string locationText;
+  std::string valueText;
+  int32_t location = 0;
+  int32_t value = 0;
 };
 
 std::string OneLine(std::string text) {
@@ -270,12 +276,60 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
       std::cout << "Latch times written\n";
     return status;
   }
+  if (action == "peek") {
+    if (!engine.PeekMemory(o.location))
+      return Refused();
+    Status status = session.WaitReady("the byte at " + o.locationText);
+    if (status.ok())
+      status = ReadsAgreed(session);
+    if (!status.ok())
+      return status;
+    bool read = false;
+    uint8_t value = 0;
+    session.WithEvents([&](LinkEvents& e) {
+      read = e.byteRead;
+      value = e.byteValue;
+    });
+    if (!read)
+      return Status::Fail("the altimeter sent no byte for location " + o.locationText);
+    std::cout << fmt::format("Location {} (0x{:02X}): {} (0x{:02X})\n", o.location, o.location,
+                             value, value);
+    return status;
+  }
+  if (action == "poke") {
+    if (!engine.PokeMemory(o.location, o.value))
+      return Refused();
+    Status status = FinishWrite(session, 1, "the poke");
+    if (status.ok())
+      std::cout << fmt::format("Stored {} (0x{:02X}) at location {} (0x{:02X})\n", o.value, o.value,
+                               o.location, o.location);
+    return status;
+  }
   return Status::Fail("unknown action " + action);
+}
+
+// A location or value typed as the peek and poke windows take it: decimal,
+// or hexadecimal after "$" or "0x", from 0 to 255.
+Status ByteField(const char* what, const std::string& text, int32_t& byte) {
+  const std::optional<int32_t> value = IntegerFromText(text);
+  if (!value)
+    return Status::Fail(fmt::format("bad {}: {}", what, NotAnIntegerText(text)));
+  if (*value < 0 || *value > 0xFF)
+    return Status::Fail(
+        fmt::format("bad {}: {} does not fit a byte: it takes 0 to 255 ($00 to $FF)", what, text));
+  byte = *value;
+  return Status::Ok();
 }
 
 // Field values the altimeter cannot take are bad usage, refused before the
 // port is opened. Fills in the profile fields that are chosen from lists.
 Status CheckFields(const std::string& action, AltimeterOptions& o) {
+  if (action == "peek" || action == "poke") {
+    Status location = ByteField("location", o.locationText, o.location);
+    if (!location.ok() || action == "peek")
+      return location;
+    return ByteField("value", o.valueText, o.value);
+  }
   if (action == "profile-write") {
     const int rateIndex = SampleRateIndex(LeadingInteger(o.rate));
     const int apogeeMode = ModeIndex(o.apogeeMode);
@@ -393,6 +447,14 @@ void AddAltimeterCommand(CLI::App& app, int& exitCode) {
       ->add_option("seconds", o->latchTimes, "P1C1 P1C2 P2C1 P2C2, seconds")
       ->required()
       ->expected(4);
+  add("peek", "Read one byte of the settings memory")
+      ->add_option("location", o->locationText, "Address: decimal, or hexadecimal after $ or 0x")
+      ->required();
+  CLI::App* poke = add("poke", "Write one byte of the settings memory; its echo must match");
+  poke->add_option("location", o->locationText, "Address: decimal, or hexadecimal after $ or 0x")
+      ->required();
+  poke->add_option("value", o->valueText, "Byte: decimal, or hexadecimal after $ or 0x")
+      ->required();
   CLI::App* fire = add("fire", "Fire a pyro channel");
   fire->add_option("channel", o->fireChannel, "apogee or main")
       ->required()

@@ -14,6 +14,7 @@ void AddConvertCommand(CLI::App& app, int& exitCode);
 void AddSimulateCommand(CLI::App& app, int& exitCode);
 void AddDownloadCommand(CLI::App& app, int& exitCode);
 void AddAltimeterCommand(CLI::App& app, int& exitCode);
+void AddPortsCommand(CLI::App& app, int& exitCode);
 // --port, --timeout and --trace of the commands that talk to the altimeter.
 void AddLinkOptions(CLI::App& command, std::string& port, int& timeoutSeconds, std::string& trace);
 void AddMotorCommand(CLI::App& app, int& exitCode);

@@ -29,6 +29,7 @@ int Run(int argc, char** argv) {
   AddConvertCommand(app, exitCode);
   AddSimulateCommand(app, exitCode);
   AddDownloadCommand(app, exitCode);
+  AddPortsCommand(app, exitCode);
   AddAltimeterCommand(app, exitCode);
   AddMotorCommand(app, exitCode);
   try {

@@ -105,6 +105,12 @@ void LinkSession::MemoryWriteAnswered(uint8_t address, bool matched) {
       events_.refusedAddresses.push_back(address);
   });
 }
+void LinkSession::MemoryByteRead(uint8_t, uint8_t value) {
+  Changed([&] {
+    events_.byteRead = true;
+    events_.byteValue = value;
+  });
+}
 void LinkSession::ProfileRead(int32_t, const Profile& profile) {
   Changed([&] {
     events_.profileRead = true;

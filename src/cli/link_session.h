@@ -30,6 +30,8 @@ struct LinkEvents {
   Profile profile;
   bool channelRead = false;
   int32_t channel = 0;
+  bool byteRead = false; // a peeked byte, its copies agreeing
+  uint8_t byteValue = 0;
   bool latchRead = false;
   std::array<float, 4> latchTimes{};
   std::vector<uint8_t> refusedAddresses; // writes answered "N"
@@ -79,6 +81,7 @@ private:
   void DownloadFailed(const std::string& why) override;
   void MemoryWriteAnswered(uint8_t address, bool matched) override;
   void MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) override;
+  void MemoryByteRead(uint8_t address, uint8_t value) override;
   void ProfileRead(int32_t profileNumber, const Profile& profile) override;
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;

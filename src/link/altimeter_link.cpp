@@ -37,6 +37,10 @@ void AltimeterLink::RemoveCallbacks() {
 }
 
 int32_t AltimeterLink::Connect(const std::string& portName) {
+  // A download cut short because the user chose a port again did not end in
+  // a hang-up, whatever the old port's closing looks like.
+  if (port_.isConnected())
+    engine_.AbortDownload("download abandoned: the port was chosen again");
   trace_.StartClock();
   InstallCallbacks();
   const int32_t code = port_.connect(portName);

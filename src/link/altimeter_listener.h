@@ -53,6 +53,8 @@ public:
   // The two copies the altimeter sent of a settings-memory byte differed:
   // the byte was not read, and the field it feeds keeps its old value.
   virtual void MemoryReadDisagreed(uint8_t /*address*/, uint8_t /*first*/, uint8_t /*second*/) {}
+  // A peeked settings-memory byte arrived, its two copies agreeing.
+  virtual void MemoryByteRead(uint8_t /*address*/, uint8_t /*value*/) {}
   virtual void ProfileRead(int32_t /*profileNumber*/, const Profile& /*profile*/) {}
   virtual void TelemetryChannelRead(int32_t /*channel*/) {}
   virtual void LatchTimesRead(const std::array<float, 4>& /*seconds*/) {}

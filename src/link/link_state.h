@@ -22,7 +22,9 @@ enum class LinkState : int32_t {
   WritingProfile = 40,
   ReadingProfile = 50,
   ReadingTelemetryChannel = 60,
+  PeekingMemory = 65, // one settings-memory byte read for the peek window
   WritingTelemetryChannel = 70,
+  PokingMemory = 75, // one settings-memory byte written for the poke window
   ReadingLatchTimes = 80,
   WritingLatchTimes = 90,
 };

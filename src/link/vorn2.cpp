@@ -77,6 +77,10 @@ void TVORN2::LinkLost() {
                                                 recordIndex_, recordTotal_)
                                   : std::string("the altimeter hung up before the flight data"));
   linkState_ = LinkState::Idle;
+  // Nothing answers any more: the light and the link text must not go on
+  // saying "Altimeter Ready".
+  SetLight(kRed);
+  SetStatusTextLocked(1, "No Com w/ Altimeter");
   NotifyStateChange();
 }
 
@@ -255,12 +259,6 @@ bool TVORN2::FillRams() {
   return false;
 }
 bool TVORN2::UploadFirmwareImage(const std::string& /*path*/) {
-  return false;
-}
-std::optional<uint8_t> TVORN2::PeekMemory(int32_t /*address*/) {
-  return std::nullopt;
-}
-bool TVORN2::PokeMemory(int32_t /*address*/, int32_t /*value*/) {
   return false;
 }
 

@@ -65,15 +65,20 @@ public:
   int32_t ReadLatchTimes();
   int32_t WriteLatchTimes(const std::array<float, 4>& seconds);
 
+  // One settings-memory byte, with the wire sequence of the telemetry
+  // channel's read and write: "R" and the address, or "W", the address and
+  // the value. Accepted in Ready for an address and a value of 0..255;
+  // the byte read comes back through MemoryByteRead (or MemoryReadDisagreed),
+  // the write's verdict through MemoryWriteAnswered, and then the closing
+  // command with 1 is sent.
+  bool PeekMemory(int32_t address);
+  bool PokeMemory(int32_t address, int32_t value);
+
   int32_t CalibrationStep();
-  // Hooks the altimeter has no wire format for yet: they send nothing and
-  // report that nothing was done (false; no byte for a peek), so no caller
-  // takes them for a success. The altimeter windows decide their final
-  // behaviour.
+  // Hooks the altimeter has no wire format for: they send nothing and
+  // report that nothing was done, so no caller takes them for a success.
   bool FillRams();
   bool UploadFirmwareImage(const std::string& path);
-  std::optional<uint8_t> PeekMemory(int32_t address);
-  bool PokeMemory(int32_t address, int32_t value);
 
   void SetStatusText(int index, const std::string& text);
 

@@ -97,6 +97,37 @@ int32_t TVORN2::WriteTelemetryChannel(int32_t channel) {
   return 0;
 }
 
+bool TVORN2::PeekMemory(int32_t address) {
+  Lock lock(mutex_);
+  if (linkState_ != LinkState::Ready || address < 0 || address > 0xFF)
+    return false;
+  MemAddress = static_cast<uint8_t>(address);
+  readAddresses_[0] = MemAddress;
+  transferIndex_ = 0;
+  transferCount_ = 1;
+  linkState_ = LinkState::PeekingMemory;
+  linkSubState_ = 1;
+  const uint8_t bytes[2] = {'R', MemAddress};
+  Send(bytes, 2);
+  NotifyStateChange();
+  return true;
+}
+
+bool TVORN2::PokeMemory(int32_t address, int32_t value) {
+  Lock lock(mutex_);
+  if (linkState_ != LinkState::Ready || address < 0 || address > 0xFF || value < 0 || value > 0xFF)
+    return false;
+  writeQuantities_[0] = value;
+  transferIndex_ = 0;
+  transferCount_ = 1;
+  linkState_ = LinkState::PokingMemory;
+  linkSubState_ = kEchoAddress;
+  MemAddress = static_cast<uint8_t>(address);
+  WriteMemoryByte(MemAddress, static_cast<uint8_t>(value));
+  NotifyStateChange();
+  return true;
+}
+
 int32_t TVORN2::ReadLatchTimes() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
@@ -156,6 +187,11 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
     listener_.MemoryWriteAnswered(MemAddress, matches);
     ++MemAddress;
     ++transferIndex_;
+    if (linkState_ == LinkState::PokingMemory) {
+      // A single byte, closed as the telemetry channel's write is.
+      SendClosingCommandLocked(1);
+      break;
+    }
     if (linkState_ == LinkState::WritingProfile && transferIndex_ == transferCount_)
       linkState_ = LinkState::Waiting;
     else
@@ -262,8 +298,11 @@ void TVORN2::ReceiveRead(uint8_t byte) {
     else
       listener_.MemoryReadDisagreed(MemAddress, firstCopy_, secondCopy_);
     const bool last = transferIndex_ + 1 >= transferCount_;
-    if (linkState_ == LinkState::ReadingTelemetryChannel) {
-      if (agreed)
+    if (linkState_ == LinkState::ReadingTelemetryChannel ||
+        linkState_ == LinkState::PeekingMemory) {
+      if (agreed && linkState_ == LinkState::PeekingMemory)
+        listener_.MemoryByteRead(MemAddress, firstCopy_);
+      else if (agreed)
         listener_.TelemetryChannelRead(firstCopy_);
       ++MemAddress;
       SendClosingCommandLocked(1);

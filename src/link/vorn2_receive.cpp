@@ -78,11 +78,13 @@ LinkState TVORN2::ReceiveByte(uint8_t byte) {
     break;
   case LinkState::WritingProfile:
   case LinkState::WritingTelemetryChannel:
+  case LinkState::PokingMemory:
   case LinkState::WritingLatchTimes:
     ReceiveWrite(byte);
     break;
   case LinkState::ReadingProfile:
   case LinkState::ReadingTelemetryChannel:
+  case LinkState::PeekingMemory:
   case LinkState::ReadingLatchTimes:
     ReceiveRead(byte);
     break;

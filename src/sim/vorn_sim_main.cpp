@@ -2,13 +2,17 @@
 // program and the kavro tool without an altimeter.
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/file_io.h"
+#include "core/integer_text.h"
 #include "core/kdf_file.h"
 #include "sim/altimeter_emulator.h"
 #include "sim/flight_generator.h"
@@ -20,6 +24,29 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// "A,B" or "A,B,C": the bytes the pyro status command answers with, each
+// decimal or hexadecimal after "$" or "0x". Empty when the text is no such list.
+std::string ParsePyroReply(const std::string& text, std::array<uint8_t, 3>& reply) {
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == ',')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  if (fields.size() < 2 || fields.size() > 3)
+    return "--pyro takes two or three bytes: A,B[,C] (for example 0x40,0x04)";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<int32_t> value = kavro::IntegerFromText(fields[i]);
+    if (!value)
+      return "--pyro: " + kavro::NotAnIntegerText(fields[i]);
+    if (*value < 0 || *value > 0xFF)
+      return "--pyro: " + fields[i] + " does not fit a byte";
+    reply[i] = static_cast<uint8_t>(*value);
+  }
+  return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -27,6 +54,7 @@ int main(int argc, char** argv) {
   kavro::sim::EmulatorOptions options;
   std::string flightPath;
   std::string logPath;
+  std::string pyro;
   uint64_t seed = 1;
   app.add_option("--link", options.linkPath, "Path of the link to the pseudo-terminal")->required();
   app.add_option("--flight", flightPath, ".kdf flight the download serves (default: generated)");
@@ -53,7 +81,17 @@ int main(int argc, char** argv) {
                "Answer CR with a prompt, but any other command only with a zero byte every 50 ms, "
                "for ever");
   app.add_option("--log", logPath, "Write every byte received to this file at exit");
+  app.add_option("--pyro", pyro,
+                 "Pyro status reply A,B[,C]: A bit 0x40 switch 1 off, 0x80 switch 2 off; B bit "
+                 "0x02 apogee open, 0x04 main open (default 0x40,0x04)");
   CLI11_PARSE(app, argc, argv);
+  if (!pyro.empty()) {
+    const std::string problem = ParsePyroReply(pyro, options.pyroReply);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "vorn-sim: %s\n", problem.c_str());
+      return 2;
+    }
+  }
 
   kavro::RocketDB db;
   if (!flightPath.empty()) {

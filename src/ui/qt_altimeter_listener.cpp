@@ -73,6 +73,10 @@ void QtAltimeterListener::MemoryReadDisagreed(uint8_t address, uint8_t first, ui
   OnGuiThread([this, address, first, second] { emit memoryReadDisagreed(address, first, second); });
 }
 
+void QtAltimeterListener::MemoryByteRead(uint8_t address, uint8_t value) {
+  OnGuiThread([this, address, value] { emit memoryByteRead(address, value); });
+}
+
 void QtAltimeterListener::ProfileRead(int32_t profileNumber, const Profile& profile) {
   OnGuiThread([this, profileNumber, profile] { emit profileRead(profileNumber, profile); });
 }

@@ -35,6 +35,7 @@ public:
   void DownloadFailed(const std::string& why) override;
   void MemoryWriteAnswered(uint8_t address, bool matched) override;
   void MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) override;
+  void MemoryByteRead(uint8_t address, uint8_t value) override;
   void ProfileRead(int32_t profileNumber, const Profile& profile) override;
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
@@ -56,6 +57,7 @@ signals:
   void downloadFailed(const QString& why);
   void memoryWriteAnswered(int address, bool matched);
   void memoryReadDisagreed(int address, int first, int second);
+  void memoryByteRead(int address, int value);
   void profileRead(int profileNumber, const kavro::Profile& profile);
   void telemetryChannelRead(int channel);
   void latchTimesRead(const std::array<float, 4>& seconds);

@@ -56,7 +56,7 @@ bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {
 int ScriptedDialogs::ShowModal(QDialog& dialog) {
   calls.push_back(
       {DialogCall::Modal, dialog.objectName(), dialog.windowTitle(), MessageIcon::None, 0, false});
-  return 1;
+  return onModal ? onModal(dialog) : 1;
 }
 
 std::vector<DialogCall> ScriptedDialogs::Messages() const {

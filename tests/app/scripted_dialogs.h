@@ -32,6 +32,9 @@ public:
   std::function<void(QPrinter&)> onPrinterSetup;
   // Runs while a message is open, after it was recorded.
   std::function<void(const MessageRequest&)> onMessage;
+  // Plays the user of a modal window (picks, types, presses) and returns its
+  // result code; without it every modal window is accepted at once.
+  std::function<int(QDialog&)> onModal;
   std::vector<DialogCall> calls;
 
   MessageButton Message(const MessageRequest& request) override;

@@ -1,9 +1,12 @@
+#include <QAction>
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/app_settings.h"
 #include "app/app_test_support.h"
 #include "support/test_support.h"
+#include "views/altimeter/altimeter_diags_form.h"
 
 namespace kavro::test {
 
@@ -58,6 +61,17 @@ private slots:
     QCOMPARE(run.dialogs.MessageLines(),
              QStringList{QStringLiteral("Serial Open Error: Cannot Connect to COM2")});
     QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
+    // The diagnostics window's first panel says the same; Peek, Poke and the
+    // Advanced items are for those who set PeekPoke.
+    const TV2_AltimeterDiagsForm& diags = run.window->Diagnostics();
+    QCOMPARE(diags.StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
+    for (const QPushButton* button : {diags.PeekButton, diags.PokeButton}) {
+      QVERIFY(button->isHidden());
+      QVERIFY(!button->isEnabled());
+    }
+    QVERIFY(!diags.CalibrateAltimeter1->isEnabled());
+    QVERIFY(!diags.UploadFirmware1->isEnabled());
+    QVERIFY(!diags.FillRAMs1->isVisible());
 
     QVERIFY(run.Close());
     // Every key but "PeekPoke", in the order the program writes them.
@@ -81,6 +95,14 @@ private slots:
     QCOMPARE(settings.MotorsCol[3], 64);
     QCOMPARE(settings.ChartCrossHairColor, 255);
     QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{0});
+    const TV2_AltimeterDiagsForm& diags = run.window->Diagnostics();
+    for (const QPushButton* button : {diags.PeekButton, diags.PokeButton}) {
+      QVERIFY(!button->isHidden());
+      QVERIFY(button->isEnabled());
+    }
+    QVERIFY(diags.CalibrateAltimeter1->isEnabled());
+    QVERIFY(diags.UploadFirmware1->isEnabled());
+    QVERIFY(!diags.FillRAMs1->isVisible());
     QVERIFY(run.Close());
     // Keys already there keep their places; the others follow in order.
     QString expected = QStringLiteral("[Settings]\nCOMPort=/nonexistent/kavro-port\nPeekPoke=1\n"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "cli/run_process.h"
 #include "core/kdf_file.h"
@@ -419,6 +420,71 @@ TEST_F(LinkCommands, Profile2IsWrittenToItsMemoryAndReadBack) {
   EXPECT_EQ(Head(ReceivedFrom(start), requests.size()), ToBytes(requests));
 }
 
+TEST_F(LinkCommands, APokedByteIsStoredAndReadsBackByPeek) {
+  Start();
+  auto poke = Altimeter({"poke", "$46", "3"});
+  ASSERT_EQ(poke.exitCode, 0) << poke.err;
+  EXPECT_EQ(poke.out, "Stored 3 (0x03) at location 70 (0x46)\n");
+  EXPECT_EQ(emulator->Memory()[0x46], 3);
+  EXPECT_EQ(Head(emulator->Received(), 6), ToBytes(kHandshake + "W\x46\x03Y"));
+  auto peek = Altimeter({"peek", "0x46"});
+  ASSERT_EQ(peek.exitCode, 0) << peek.err;
+  EXPECT_EQ(peek.out, "Location 70 (0x46): 3 (0x03)\n");
+}
+
+TEST_F(LinkCommands, APokeWhoseEchoDiffersFailsAndAPeekOfDisagreeingCopiesReadsNothing) {
+  sim::EmulatorOptions options;
+  options.faults.corruptEchoAddress = 0x46;
+  options.faults.disagreeReadAddress = 0x47;
+  Start(options);
+  auto poke = Altimeter({"poke", "70", "3"});
+  EXPECT_EQ(poke.exitCode, 1);
+  EXPECT_EQ(poke.err, "the altimeter's echo did not match at 0x46 (answered N)\n");
+  EXPECT_EQ(emulator->Memory()[0x46], 0xFF); // the refused byte was not kept
+  auto peek = Altimeter({"peek", "71"});
+  EXPECT_EQ(peek.exitCode, 1);
+  EXPECT_EQ(peek.out, "");
+  EXPECT_NE(peek.err.find("the two copies of settings memory byte 0x47 ("), std::string::npos)
+      << peek.err;
+}
+
+TEST_F(LinkCommands, PeekAndPokeTextsThatAreNoByteSendNothing) {
+  Start();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"peek", "Edit1"}, "bad location: 'Edit1' is not a valid integer value\n"},
+      {{"peek", "256"}, "bad location: 256 does not fit a byte: it takes 0 to 255 ($00 to $FF)\n"},
+      {{"poke", "$20", "0x"}, "bad value: '0x' is not a valid integer value\n"},
+      {{"poke", "-1", "7"},
+       "bad location: -1 does not fit a byte: it takes 0 to 255 ($00 to $FF)\n"},
+      {{"poke", "0x20", "300"},
+       "bad value: 300 does not fit a byte: it takes 0 to 255 ($00 to $FF)\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto result = Altimeter(args);
+    EXPECT_EQ(result.exitCode, 2) << args[1];
+    EXPECT_EQ(result.err, message);
+  }
+  EXPECT_EQ(emulator->ReceivedCount(), 0u);
+}
+
+TEST_F(LinkCommands, PortsListsARunningEmulatorWithWhatItIs) {
+  Start();
+  auto text = RunKavro({"ports"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find(dir.file("vorn") + " (altimeter emulator)\n"), std::string::npos)
+      << text.out;
+  auto json = RunKavro({"ports", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const auto list = nlohmann::json::parse(json.out);
+  ASSERT_TRUE(list.is_array());
+  EXPECT_NE(
+      std::find(list.begin(), list.end(),
+                nlohmann::json{{"port", dir.file("vorn")}, {"description", "altimeter emulator"}}),
+      list.end())
+      << json.out;
+  EXPECT_EQ(emulator->ReceivedCount(), 0u); // listing opens a port only to look at it
+}
+
 #ifdef VORN_SIM_PATH
 // The emulator as a program: it links its line at --link, answers kavro, and
 // on SIGTERM removes the link and its registry entry and writes the bytes it
@@ -427,8 +493,9 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   test::TempDir dir;
   test::ScopedEnvironment registry{"XDG_RUNTIME_DIR", dir.path()};
   const std::string link = dir.file("vorn"), log = dir.file("log");
-  pid_t pid = test::StartProcess({VORN_SIM_PATH, "--link", link, "--log", log, "--seed", "7"},
-                                 dir.file("out"), dir.file("err"));
+  pid_t pid = test::StartProcess(
+      {VORN_SIM_PATH, "--link", link, "--log", log, "--seed", "7", "--pyro", "0x80,$02"},
+      dir.file("out"), dir.file("err"));
   int status = 0;
   bool exited = false;
   struct Reaper { // a failing test leaves no program behind
@@ -460,6 +527,10 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   // The identity of the flight generated from seed 7.
   EXPECT_EQ(version.out, "HW Type:  2\nFW Version:  1.42\nAcc Sensor Type:  2\nBaro Sensor Type:  "
                          "1\n\nBuild Date:  Dec 12 2026\n");
+  // The pyro status chosen by --pyro: switch 2 off, apogee open.
+  auto pyro = RunKavro({"altimeter", "--port", link, "pyro"});
+  EXPECT_EQ(pyro.exitCode, 0) << pyro.err;
+  EXPECT_EQ(pyro.out, "Apogee Pyro: OPEN\nMain Pyro: GOOD\nSwitch 2: Off\nSwitch 1: On\n");
 
   ASSERT_EQ(kill(pid, SIGTERM), 0);
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -467,7 +538,18 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(std::filesystem::is_symlink(link, ignored));
   EXPECT_EQ(test::ListFolder(dir.file("vorn-sim")), std::vector<std::string>{});
-  EXPECT_EQ(test::ReadBytes(log), ToBytes(kHandshake + "v"));
+  EXPECT_EQ(test::ReadBytes(log), ToBytes(kHandshake + "v" + kHandshake + "s"));
+}
+
+TEST(VornSimProgram, APyroStatusThatIsNoByteListIsBadUsage) {
+  test::TempDir dir;
+  test::ScopedEnvironment registry{"XDG_RUNTIME_DIR", dir.path()};
+  for (const char* pyro : {"0x40", "0x40,abc", "1,2,3,4", "0x40,256"}) {
+    auto result = test::RunProcess({VORN_SIM_PATH, "--link", dir.file("vorn"), "--pyro", pyro});
+    EXPECT_EQ(result.exitCode, 2) << pyro;
+    EXPECT_EQ(result.err.rfind("vorn-sim: --pyro", 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("vorn"))) << pyro;
+  }
 }
 #endif
 

@@ -145,6 +145,20 @@ TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
   EXPECT_FALSE(link.held.Acceleration.empty()); // interpreted
 }
 
+TEST(AltimeterLink, AByteThatIsPokedReadsBackByPeek) {
+  EmulatedLink link({});
+  ASSERT_TRUE(link.Settled());
+  ASSERT_TRUE(link.engine.PokeMemory(0x46, 5));
+  ASSERT_TRUE(link.Settled());
+  EXPECT_EQ(link.emulator.Memory()[0x46], 5);
+  ASSERT_TRUE(link.engine.PeekMemory(0x46));
+  ASSERT_TRUE(link.Settled());
+  ASSERT_TRUE(link.engine.PeekMemory(0x47)); // erased memory
+  ASSERT_TRUE(link.Settled());
+  std::lock_guard lock(link.listener.mutex);
+  EXPECT_EQ(link.listener.memory, (std::vector<std::string>{"0x46 Y", "0x46 = 5", "0x47 = 255"}));
+}
+
 TEST(AltimeterLink, AHangUpMidDownloadLeavesTheHeldFlightUntouched) {
   sim::EmulatorOptions options;
   options.faults.hangUpAfterRecords = 1000;

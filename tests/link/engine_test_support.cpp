@@ -45,6 +45,15 @@ void RecordingListener::DownloadFinished(std::unique_ptr<DownloadedFlight> downl
 void RecordingListener::DownloadFailed(const std::string& why) {
   Note([&] { failures.push_back(why); });
 }
+void RecordingListener::MemoryWriteAnswered(uint8_t address, bool matched) {
+  Note([&] { memory.push_back(fmt::format("0x{:02X} {}", address, matched ? 'Y' : 'N')); });
+}
+void RecordingListener::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
+  Note([&] { memory.push_back(fmt::format("0x{:02X} {}/{}", address, first, second)); });
+}
+void RecordingListener::MemoryByteRead(uint8_t address, uint8_t value) {
+  Note([&] { memory.push_back(fmt::format("0x{:02X} = {}", address, value)); });
+}
 void RecordingListener::ProfileRead(int32_t profileNumber, const Profile& profile) {
   Note([&] { profiles.emplace_back(profileNumber, profile); });
 }

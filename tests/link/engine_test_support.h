@@ -45,6 +45,9 @@ public:
   void PyroReplyStored() override;
   void DownloadFinished(std::unique_ptr<DownloadedFlight> flight) override;
   void DownloadFailed(const std::string& why) override;
+  void MemoryWriteAnswered(uint8_t address, bool matched) override;
+  void MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) override;
+  void MemoryByteRead(uint8_t address, uint8_t value) override;
   void ProfileRead(int32_t profileNumber, const Profile& profile) override;
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
@@ -68,6 +71,9 @@ public:
   std::unique_ptr<DownloadedFlight> flight;
   std::vector<std::string> failures;
   std::vector<std::pair<int32_t, Profile>> profiles;
+  // "0x20 Y" / "0x20 N" per write answer, "0x20 = 7" per byte peeked,
+  // "0x20 7/9" per read whose copies disagreed.
+  std::vector<std::string> memory;
   std::vector<int32_t> channels;
   std::vector<std::array<float, 4>> latchTimes;
 

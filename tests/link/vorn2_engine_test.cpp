@@ -169,10 +169,19 @@ TEST_F(EngineTest, HooksWithoutAWireFormatReportThatNothingWasDone) {
   MakeReady();
   EXPECT_FALSE(engine.FillRams());
   EXPECT_FALSE(engine.UploadFirmwareImage("flight.hex"));
-  EXPECT_EQ(engine.PeekMemory(0x20), std::nullopt);
-  EXPECT_FALSE(engine.PokeMemory(0x20, 7));
   EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(engine.GetLinkState(), LinkState::Ready);
+}
+
+TEST_F(EngineTest, AHangUpTurnsTheLightRedAndSaysThereIsNoLink) {
+  MakeReady();
+  listener.events.clear();
+  engine.LinkLost();
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
+  EXPECT_EQ(engine.GetReadyLightColor(), TVORN2::kRed);
+  EXPECT_EQ(engine.GetStatusText(1), "No Com w/ Altimeter");
+  EXPECT_EQ(listener.events,
+            (std::vector<std::string>{"light 0000FF", "text1 No Com w/ Altimeter"}));
 }
 
 // The header and records of a download of `records` records that all hold

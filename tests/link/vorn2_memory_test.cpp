@@ -212,5 +212,54 @@ TEST_F(MemoryTest, TelemetryReadReportsOnlyAnAgreedChannel) {
   EXPECT_EQ(listener.channels, std::vector<int32_t>{5});
 }
 
+TEST_F(MemoryTest, PeekReadsOneByteAndReportsOnlyAgreedCopies) {
+  ASSERT_TRUE(engine.PeekMemory(0x4F));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::PeekingMemory);
+  EXPECT_EQ(output.Take(), (Bytes{'R', 0x4F}));
+  Feed(engine, Bytes{0x2A, 0x2A});
+  EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
+  engine.ReceiveByte('>');
+  ASSERT_TRUE(engine.PeekMemory(0));
+  output.Take();
+  Feed(engine, Bytes{7, 9});
+  EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
+  EXPECT_EQ(listener.memory, (std::vector<std::string>{"0x4F = 42", "0x00 7/9"}));
+}
+
+TEST_F(MemoryTest, PokeComparesItsEchoAndCloses) {
+  ASSERT_TRUE(engine.PokeMemory(0x14, 0xC8));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::PokingMemory);
+  EXPECT_EQ(output.Take(), (Bytes{'W', 0x14, 0xC8}));
+  Feed(engine, Bytes{0x14, 0xC8});
+  EXPECT_EQ(output.Take(), (Bytes{'Y', 'c', '1'}));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
+  engine.ReceiveByte('>');
+  // An echo of another value or another address is refused.
+  for (const Bytes& echo : {Bytes{0x15, 0x07}, Bytes{0x14, 0x08}}) {
+    ASSERT_TRUE(engine.PokeMemory(0x14, 7));
+    output.Take();
+    Feed(engine, echo);
+    EXPECT_EQ(output.Take(), (Bytes{'N', 'c', '1'}));
+    engine.ReceiveByte('>');
+  }
+  EXPECT_EQ(listener.memory, (std::vector<std::string>{"0x14 Y", "0x14 N", "0x14 N"}));
+}
+
+TEST_F(MemoryTest, PeekAndPokeOutsideAByteOrWhenBusySendNothing) {
+  EXPECT_FALSE(engine.PeekMemory(256));
+  EXPECT_FALSE(engine.PeekMemory(-1));
+  EXPECT_FALSE(engine.PokeMemory(256, 1));
+  EXPECT_FALSE(engine.PokeMemory(0x20, 256));
+  EXPECT_FALSE(engine.PokeMemory(0x20, -1));
+  EXPECT_TRUE(output.Take().empty());
+  ASSERT_TRUE(engine.PeekMemory(0x20));
+  output.Take();
+  EXPECT_FALSE(engine.PeekMemory(0x21));
+  EXPECT_FALSE(engine.PokeMemory(0x21, 1));
+  EXPECT_TRUE(output.Take().empty());
+  EXPECT_EQ(listener.refusals, 0); // the windows tell the user themselves
+}
+
 } // namespace
 } // namespace kavro

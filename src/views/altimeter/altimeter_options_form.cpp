@@ -104,7 +104,7 @@ void KeepRoomWhenHidden(QWidget* widget) {
 
 } // namespace
 
-TV2_AltimeterOptionsForm::TV2_AltimeterOptionsForm(AltimeterAccess altimeter,
+TV2_AltimeterOptionsForm::TV2_AltimeterOptionsForm(EngineAccess altimeter,
                                                    QtAltimeterListener& listener,
                                                    UserDialogs& dialogs, QPrinter& printer,
                                                    QWidget* parent)

@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "views/altimeter/altimeter_access.h"
+#include "views/altimeter/engine_access.h"
 
 class QAction;
 class QComboBox;
@@ -31,7 +31,7 @@ class TV2_AltimeterOptionsForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TV2_AltimeterOptionsForm(AltimeterAccess altimeter, QtAltimeterListener& listener,
+  TV2_AltimeterOptionsForm(EngineAccess altimeter, QtAltimeterListener& listener,
                            UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
 
   QTabWidget* PageControl = nullptr;
@@ -110,7 +110,7 @@ private:
   void ShowProfile(int number, const Profile& profile);
   void ReportWrite(const QString& subject, const MemoryTransaction& write);
 
-  AltimeterAccess altimeter_;
+  EngineAccess altimeter_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
   MemoryTransactionWatch* watch_ = nullptr;

@@ -56,7 +56,7 @@ QGroupBox* ProfileBox(const QString& title, int profile, QLineEdit* (&edits)[2],
 
 } // namespace
 
-TV2_LatchTimesForm::TV2_LatchTimesForm(AltimeterAccess altimeter, QtAltimeterListener& listener,
+TV2_LatchTimesForm::TV2_LatchTimesForm(EngineAccess altimeter, QtAltimeterListener& listener,
                                        UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), altimeter_(std::move(altimeter)), dialogs_(dialogs),
       watch_(new MemoryTransactionWatch(listener, this)) {

@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "views/altimeter/altimeter_access.h"
+#include "views/altimeter/engine_access.h"
 
 class QAction;
 class QLineEdit;
@@ -22,7 +22,7 @@ class TV2_LatchTimesForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TV2_LatchTimesForm(AltimeterAccess altimeter, QtAltimeterListener& listener, UserDialogs& dialogs,
+  TV2_LatchTimesForm(EngineAccess altimeter, QtAltimeterListener& listener, UserDialogs& dialogs,
                      QWidget* parent = nullptr);
 
   QAction* EnableDataEntry1 = nullptr;
@@ -53,7 +53,7 @@ private:
   void LoadFinished(const MemoryTransaction& read);
   void SaveFinished(const MemoryTransaction& write);
 
-  AltimeterAccess altimeter_;
+  EngineAccess altimeter_;
   UserDialogs& dialogs_;
   MemoryTransactionWatch* watch_ = nullptr;
 };

@@ -55,7 +55,7 @@ bool OptionsWindowFixture::OpenWithAltimeter(const sim::EmulatorOptions& options
   return true;
 }
 
-void OptionsWindowFixture::OpenWith(AltimeterAccess access) {
+void OptionsWindowFixture::OpenWith(EngineAccess access) {
   form_ = std::make_unique<TV2_AltimeterOptionsForm>(std::move(access), altimeter_->listener(),
                                                      *dialogs_, *printer_);
 }

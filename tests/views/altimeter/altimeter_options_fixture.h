@@ -36,7 +36,7 @@ protected:
 
   // A window whose altimeter is the emulator, connected and Ready.
   bool OpenWithAltimeter(const sim::EmulatorOptions& options = {});
-  void OpenWith(AltimeterAccess access);
+  void OpenWith(EngineAccess access);
   TV2_AltimeterOptionsForm& form() { return *form_; }
   TV2_LatchTimesForm& latch() { return form_->LatchTimesForm(); }
   // The altimeter has answered the window's last command and is Ready.

@@ -26,7 +26,7 @@ bool EmulatedAltimeter::Start(sim::EmulatorOptions options) {
   return Connect(std::move(options)) && Quiet();
 }
 
-AltimeterAccess EmulatedAltimeter::Access() {
+EngineAccess EmulatedAltimeter::Access() {
   return [this]() -> TVORN2* { return link_ ? &link_->engine() : nullptr; };
 }
 

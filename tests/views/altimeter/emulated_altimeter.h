@@ -7,7 +7,7 @@
 #include "link/altimeter_link.h"
 #include "sim/altimeter_emulator.h"
 #include "ui/qt_altimeter_listener.h"
-#include "views/altimeter/altimeter_access.h"
+#include "views/altimeter/engine_access.h"
 
 namespace kavro::test {
 
@@ -28,7 +28,7 @@ public:
   TVORN2& engine() { return link_->engine(); }
   QtAltimeterListener& listener() { return listener_; }
   // What a window is given: the engine while the link exists.
-  AltimeterAccess Access();
+  EngineAccess Access();
 
   // Every byte either side sent was taken by the other, and the link is
   // Ready again.

@@ -1,0 +1,90 @@
+// The main window's altimeter windows: the COM port dialog, the diagnostics
+// window, the task timer's replies and the download's progress.
+#include <QGuiApplication>
+
+#include "app/main_window.h"
+#include "link/altimeter_texts.h"
+#include "link/port_description.h"
+#include "ui/qt_altimeter_listener.h"
+#include "ui/user_dialogs.h"
+#include "views/altimeter/altimeter_diags_form.h"
+#include "views/altimeter/altimeter_status_form.h"
+#include "views/altimeter/progress_form.h"
+#include "views/altimeter/sensor_display_form.h"
+#include "views/altimeter/serial_port_selection_form.h"
+
+namespace kavro {
+
+AltimeterAccess TForm1::MakeAltimeterAccess() {
+  return {*listener_, dialogs_, [this]() -> AltimeterLink* {
+            return context_.HasObjects() ? &context_.link() : nullptr;
+          }};
+}
+
+void TForm1::CreateAltimeterWindows() {
+  diagsForm_ = new TV2_AltimeterDiagsForm(MakeAltimeterAccess(), this);
+  sensorForm_ = new TV2_SensorDisplayForm(MakeAltimeterAccess(), this);
+  progressForm_ = new TV2_ProgressForm(*listener_, this);
+  statusForm_ = new TV2_AltimeterStatusForm(this);
+  portForm_ = new TSerialPortSelectionForm(this);
+  connect(diagsForm_, &TV2_AltimeterDiagsForm::configureRequested, this,
+          &TForm1::ProfileEditor1Click);
+  // Edit > "Configure Altimeter" is offered when the main menu's
+  // Configuration item is.
+  diagsForm_->Profiles1->setEnabled(ProfileEditor1->isEnabled());
+}
+
+void TForm1::MenuAltimeterDiagsClick() {
+  diagsForm_->show();
+  diagsForm_->raise();
+  diagsForm_->activateWindow();
+}
+
+void TForm1::Com1Click() {
+  if (!context_.HasObjects())
+    return;
+  AltimeterLink& link = context_.link();
+  portForm_->SetPorts(ListPorts(&link.port()), QString::fromStdString(link.PortName()));
+  if (dialogs_.ShowModal(*portForm_) != QDialog::Accepted)
+    return;
+  // With no port listed OK is disabled; there is nothing to connect to.
+  const QString port = portForm_->SelectedPort();
+  if (port.isEmpty())
+    return;
+  ConnectPort(port);
+}
+
+void TForm1::ShowPyroStatusWhenReady() {
+  RocketDB& replies = context_.link().replies();
+  if (!replies.PyroStatusReady.exchange(false))
+    return;
+  if (!replies.PyroStatusRequested.exchange(false))
+    return;
+  statusForm_->ShowPyroStatus(DecodePyroStatus(replies.PyroStatusA, replies.PyroStatusB));
+}
+
+void TForm1::ShowVersionWhenReady() {
+  RocketDB& replies = context_.link().replies();
+  if (!replies.VersionInfoReady.exchange(false))
+    return;
+  if (!replies.VersionInfoRequested.exchange(false))
+    return;
+  dialogs_.Tell(QString::fromStdString(VersionInfoText(replies)), QLatin1String(kVersionCaption));
+}
+
+void TForm1::DownloadWindowsStarted() {
+  progressForm_->StartDownload();
+  diagsForm_->setEnabled(false);
+}
+
+void TForm1::DownloadWindowsProcessing() {
+  progressForm_->ShowProcessing();
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::DownloadWindowsEnded() {
+  progressForm_->hide();
+  diagsForm_->setEnabled(true);
+}
+
+} // namespace kavro

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+class Tserial_event;
+
+// A port offered for selection: the name handed to connect and what the
+// system says the port is (empty when it says nothing).
+struct PortEntry {
+  std::string name;
+  std::string description;
+};
+
+inline constexpr const char* kEmulatorDescription = "altimeter emulator";
+inline constexpr const char* kBuiltInDescription = "built-in serial port";
+
+// What a port is, so that a user with several adapters can tell them apart:
+// "altimeter emulator" for the link or device of a running emulator; for a
+// USB adapter its maker, model and serial number as sysfs gives them
+// ("maker model, serial N"); "built-in serial port" for a port with a
+// device that is not on USB; empty otherwise. sysfsRoot is "/sys" but for
+// tests.
+std::string DescribePort(const std::string& portName, const std::string& sysfsRoot = "/sys");
+
+// The ports of EnumeratePorts (the connected one first), each described.
+std::vector<PortEntry> ListPorts(const Tserial_event* connected,
+                                 const std::vector<std::string>& extraCandidates = {});
+
+} // namespace kavro
