@@ -79,6 +79,7 @@ LinkState TVORN2::ReceiveByte(uint8_t byte) {
   case LinkState::WritingProfile:
   case LinkState::WritingTelemetryChannel:
   case LinkState::WritingLatchTimes:
+  case LinkState::WritingMemoryBytes:
     ReceiveWrite(byte);
     break;
   case LinkState::ReadingProfile:

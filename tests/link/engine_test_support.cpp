@@ -36,6 +36,9 @@ void RecordingListener::AccValue(int32_t counts) {
 void RecordingListener::VersionReplyStored() {
   Note([&] { ++versionReplies; });
 }
+void RecordingListener::MemoryWriteAnswered(uint8_t address, bool matched) {
+  Note([&] { writeAnswers.emplace_back(address, matched); });
+}
 void RecordingListener::PyroReplyStored() {
   Note([&] { ++pyroReplies; });
 }

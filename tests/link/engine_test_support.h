@@ -45,6 +45,7 @@ public:
   void PyroReplyStored() override;
   void DownloadFinished(std::unique_ptr<DownloadedFlight> flight) override;
   void DownloadFailed(const std::string& why) override;
+  void MemoryWriteAnswered(uint8_t address, bool matched) override;
   void ProfileRead(int32_t profileNumber, const Profile& profile) override;
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
@@ -67,6 +68,7 @@ public:
   std::vector<int32_t> acc;
   std::unique_ptr<DownloadedFlight> flight;
   std::vector<std::string> failures;
+  std::vector<std::pair<uint8_t, bool>> writeAnswers; // address, echo matched
   std::vector<std::pair<int32_t, Profile>> profiles;
   std::vector<int32_t> channels;
   std::vector<std::array<float, 4>> latchTimes;
