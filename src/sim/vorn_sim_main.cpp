@@ -4,13 +4,18 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include "core/file_io.h"
 #include "core/kdf_file.h"
 #include "sim/altimeter_emulator.h"
+#include "sim/emulator_control.h"
 #include "sim/flight_generator.h"
 
 namespace {
@@ -18,6 +23,52 @@ namespace {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vorn-sim: %s\n", message.c_str());
   return 1;
+}
+
+void Say(const std::string& reply) {
+  if (reply.empty())
+    return;
+  std::printf("%s\n", reply.c_str());
+  std::fflush(stdout);
+}
+
+// Serves until SIGINT or SIGTERM. Control lines on standard input turn the
+// altimeter or meter its sensor frames; SIGUSR1 turns it to the next
+// orientation of a calibration, for when standard input is not at hand.
+void Serve(kavro::sim::AltimeterEmulator& emulator, const sigset_t& signals) {
+  const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+  bool stdinOpen = true;
+  std::string pending;
+  std::optional<kavro::sim::Orientation> turned;
+  for (;;) {
+    pollfd fds[2] = {{signalFd, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0)
+      continue;
+    if (fds[0].revents & POLLIN) {
+      signalfd_siginfo info{};
+      if (read(signalFd, &info, sizeof info) != sizeof info)
+        continue;
+      if (info.ssi_signo != SIGUSR1)
+        break;
+      turned = turned ? kavro::sim::NextOrientation(*turned) : kavro::sim::Orientation::PlusOneG;
+      emulator.SetOrientation(*turned);
+      Say(std::string("orientation ") + kavro::sim::OrientationName(*turned));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[256];
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        stdinOpen = false; // the emulator serves on without control lines
+        continue;
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        Say(kavro::sim::ApplyControlLine(emulator, pending.substr(0, end)));
+        pending.erase(0, end + 1);
+      }
+    }
+  }
+  close(signalFd);
 }
 
 } // namespace
@@ -47,6 +98,10 @@ int main(int argc, char** argv) {
                  "Close the line after this many download records")
       ->check(CLI::Range(0, kavro::RocketDB::kMaxSampleCount));
   app.add_option("--log", logPath, "Write every byte received to this file at exit");
+  app.footer("Control lines on standard input: \"orient +1|0|-1\" turns the altimeter; \"frames "
+             "N\" sends N more sensor frames and holds, \"frames all\" lets them run; \"memory "
+             "ADDRESS [COUNT]\" shows settings memory. SIGUSR1 turns the altimeter to the next "
+             "orientation of a calibration (+1 g, 0 g, -1 g).");
   CLI11_PARSE(app, argc, argv);
 
   kavro::RocketDB db;
@@ -69,6 +124,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   kavro::sim::AltimeterEmulator emulator(options);
@@ -80,8 +136,9 @@ int main(int argc, char** argv) {
   if (!emulator.RegistryError().empty())
     std::fprintf(stderr, "vorn-sim: the port list will not offer the link: %s\n",
                  emulator.RegistryError().c_str());
-  int received = 0;
-  sigwait(&signals, &received);
+  std::fprintf(stderr, "vorn-sim: turn the altimeter with \"orient +1\", \"orient 0\" or "
+                       "\"orient -1\" on standard input, or with SIGUSR1\n");
+  Serve(emulator, signals);
   emulator.Stop();
   if (!logPath.empty()) {
     std::vector<uint8_t> bytes = emulator.Received();
