@@ -24,6 +24,8 @@
 #include "app/toolbar_icons.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/altimeter/calibration_procedure.h"
+#include "views/altimeter/firmware_upload.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro {
@@ -99,6 +101,11 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   aboutBox_ = new TAboutBox(this);
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
+  const LinkAccess link = [this] { return context_.HasObjects() ? &context_.link() : nullptr; };
+  calibration_ = new CalibrationProcedure(link, *listener_, dialogs_, this);
+  // The diagnostics window joins this list when it exists.
+  calibration_->SetWindowsToDisable({this});
+  firmwareUpload_ = new FirmwareUpload(link, *listener_, dialogs_, this);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -386,6 +393,8 @@ void TForm1::DownloadFlightData1Click() {
 
 void TForm1::TaskTimerTimer() {
   // The altimeter windows poll their notifications here once they exist.
+  // Calibration: one step of its dialogue while it runs.
+  calibration_->TaskTimerStep();
 }
 
 void TForm1::OnDownloadStarted() {

@@ -25,7 +25,9 @@ class QToolBar;
 
 namespace kavro {
 
+class CalibrationProcedure;
 class DataGridModel;
+class FirmwareUpload;
 class QtAltimeterListener;
 class StatsPanel;
 class TAboutBox;
@@ -65,6 +67,10 @@ public:
   TChartForm& Graph() { return *graph_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
   QPrinter& Printer() { return *printer_; }
+  // Advanced > "Calibrate Altimeter" and "Upload Firmware" of the
+  // diagnostics window.
+  CalibrationProcedure& Calibration() { return *calibration_; }
+  FirmwareUpload& FirmwareUploader() { return *firmwareUpload_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
 
@@ -183,6 +189,8 @@ private:
   TAboutBox* aboutBox_ = nullptr;
   TChartForm* graph_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
+  CalibrationProcedure* calibration_ = nullptr;
+  FirmwareUpload* firmwareUpload_ = nullptr;
 };
 
 } // namespace kavro
