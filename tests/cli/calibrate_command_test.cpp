@@ -136,7 +136,8 @@ TEST_F(CalibrateCommand, FirmwareCheckOfAFileWithoutAHeaderIsBadInput) {
 #ifdef VORN_SIM_PATH
 // A whole calibration played through vorn-sim: its control lines turn the
 // altimeter and let exactly 64 frames through once kavro reads a position.
-TEST_F(CalibrateCommand, StoresWithStoreAgainstVornSimTurnedByItsControlLines) {
+// Then the firmware check against the same program.
+TEST_F(CalibrateCommand, StoresWithStoreAndChecksFirmwareAgainstVornSim) {
   test::PipedProcess vornSim({VORN_SIM_PATH, "--link", dir.file("vorn")});
   ASSERT_TRUE(vornSim.WaitFor(test::PipedProcess::kErr, "orient -1")) << vornSim.err();
   vornSim.Write("frames 0\n");
@@ -152,6 +153,16 @@ TEST_F(CalibrateCommand, StoresWithStoreAgainstVornSimTurnedByItsControlLines) {
   }
   ASSERT_EQ(kavro.Finish(), 0) << kavro.err();
   EXPECT_EQ(kavro.out(), kExampleResults + "Calibration stored.\n");
+
+  // The same altimeter takes the firmware built for it.
+  test::WriteBytes(dir.file("fw.kfw"), FirmwareFile(1, 2));
+  auto check = test::RunProcess(Altimeter({"firmware-check", dir.file("fw.kfw")}));
+  EXPECT_EQ(check.exitCode, 0) << check.err;
+  EXPECT_NE(check.out.find("\nAltimeter: hardware type 2.33, FW version "), std::string::npos)
+      << check.out;
+  EXPECT_TRUE(check.out.ends_with("Compatibility: compatible\nFormat: valid .kfw format (marker "
+                                  "1)\n"))
+      << check.out;
 
   vornSim.Write("memory 0x14 6\n");
   EXPECT_TRUE(vornSim.WaitFor(test::PipedProcess::kOut, "memory 0x14: 00 6A 00 80 00 96\n"))
