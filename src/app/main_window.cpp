@@ -25,7 +25,10 @@
 #include "app/toolbar_icons.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/altimeter/altimeter_diags_form.h"
 #include "views/altimeter/altimeter_options_form.h"
+#include "views/altimeter/calibration_procedure.h"
+#include "views/altimeter/firmware_upload.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro {
@@ -107,6 +110,14 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   altimeterOptions_ = new TV2_AltimeterOptionsForm(
       [this] { return context_.HasObjects() ? &context_.altimeter() : nullptr; }, *listener_,
       dialogs_, *printer_, this);
+  const LinkAccess link = [this] { return context_.HasObjects() ? &context_.link() : nullptr; };
+  calibration_ = new CalibrationProcedure(link, *listener_, dialogs_, this);
+  calibration_->SetWindowsToDisable({this, diagsForm_});
+  firmwareUpload_ = new FirmwareUpload(link, *listener_, dialogs_, this);
+  connect(diagsForm_, &TV2_AltimeterDiagsForm::calibrateRequested, calibration_,
+          &CalibrationProcedure::CalibrateAltimeter1Click);
+  connect(diagsForm_, &TV2_AltimeterDiagsForm::uploadFirmwareRequested, firmwareUpload_,
+          &FirmwareUpload::UploadFirmware1Click);
   if (!options_.settings.besideExecutable)
     aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
                                               "folder cannot be written.")
@@ -400,8 +411,8 @@ void TForm1::TaskTimerTimer() {
   // 1. Pyro status, 2. version, in this order.
   ShowPyroStatusWhenReady();
   ShowVersionWhenReady();
-  // 3. Calibration: one step of the calibration dialogue while the engine's
-  // CalibrationActive is set; it comes with the calibration window.
+  // 3. Calibration: one step of its dialogue while it runs.
+  calibration_->TaskTimerStep();
   // Last, a wait that overran is told, once per wait.
   WatchLink();
 }

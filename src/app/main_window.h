@@ -27,7 +27,9 @@ class QToolBar;
 
 namespace kavro {
 
+class CalibrationProcedure;
 class DataGridModel;
+class FirmwareUpload;
 class QtAltimeterListener;
 class StatsPanel;
 class TAboutBox;
@@ -83,6 +85,10 @@ public:
   TV2_AltimeterStatusForm& AltimeterStatus() { return *statusForm_; }
   TSerialPortSelectionForm& PortSelection() { return *portForm_; }
   QPrinter& Printer() { return *printer_; }
+  // Advanced > "Calibrate Altimeter" and "Upload Firmware" of the
+  // diagnostics window.
+  CalibrationProcedure& Calibration() { return *calibration_; }
+  FirmwareUpload& FirmwareUploader() { return *firmwareUpload_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
 
@@ -226,6 +232,8 @@ private:
   TV2_ProgressForm* progressForm_ = nullptr;
   TV2_AltimeterStatusForm* statusForm_ = nullptr;
   TSerialPortSelectionForm* portForm_ = nullptr;
+  CalibrationProcedure* calibration_ = nullptr;
+  FirmwareUpload* firmwareUpload_ = nullptr;
 };
 
 } // namespace kavro

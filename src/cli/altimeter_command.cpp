@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include "cli/calibrate_command.h"
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
@@ -460,6 +461,8 @@ void AddAltimeterCommand(CLI::App& app, int& exitCode) {
       ->required()
       ->check(CLI::IsMember({"apogee", "main"}));
   fire->add_flag("--yes", o->yes, "Fire without asking");
+  // o lives with the callbacks above, as long as the app.
+  AddCalibrationCommands(*altimeter, o->port, o->timeoutSeconds, o->trace, exitCode);
 }
 
 } // namespace kavro::cli

@@ -1,5 +1,6 @@
 #include "link/calibration.h"
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 namespace kavro {
@@ -21,6 +22,26 @@ CalibrationResults ComputeCalibration(int32_t plusSum, int32_t zeroSum, int32_t 
               {0x16, low(zeroSum)},
               {0x17, high(zeroSum)}}};
   return r;
+}
+
+std::string CalibrationByteName(uint8_t address) {
+  static constexpr const char* kPositions[3] = {"-1g", "0g", "+1g"};
+  if (address < 0x14 || address > 0x19)
+    return "not a calibration byte";
+  const int offset = address - 0x14;
+  return fmt::format("{}, {} byte", kPositions[offset / 2], offset % 2 == 0 ? "low" : "high");
+}
+
+std::string CalibrationRefusedText(const std::vector<uint8_t>& refusedAddresses) {
+  std::string bytes;
+  for (size_t i = 0; i < refusedAddresses.size(); ++i) {
+    const char* separator = i == 0 ? "" : i + 1 == refusedAddresses.size() ? " and " : ", ";
+    bytes += fmt::format("{}0x{:02X} ({})", separator, refusedAddresses[i],
+                         CalibrationByteName(refusedAddresses[i]));
+  }
+  return fmt::format("The altimeter refused the calibration byte{} at {}.\nThe calibration is "
+                     "not completely stored: calibrate again.",
+                     refusedAddresses.size() > 1 ? "s" : "", bytes);
 }
 
 } // namespace kavro

@@ -19,6 +19,7 @@ enum class LinkState : int32_t {
   CalibratingZeroG = 11,
   CalibratingMinusOneG = 12,
   RadioTesting = 20,
+  WritingMemoryBytes = 30, // single bytes at any addresses (the stored calibration)
   WritingProfile = 40,
   ReadingProfile = 50,
   ReadingTelemetryChannel = 60,

@@ -52,6 +52,8 @@ std::optional<WaitNames> NamesOf(const LinkWait& wait) {
     return WaitNames{"reply to the latch-time read", "the latch times"};
   case LinkState::WritingLatchTimes:
     return WaitNames{"reply to the latch-time write", "the latch-time write"};
+  case LinkState::WritingMemoryBytes:
+    return WaitNames{"reply to the settings-memory write", "the settings-memory write"};
   case LinkState::PeekingMemory:
     return WaitNames{"reply to the peek", "the peeked byte"};
   case LinkState::PokingMemory:

@@ -218,6 +218,16 @@ int32_t TVORN2::CalibrationStep() {
   return 0;
 }
 
+void TVORN2::CancelCalibration() {
+  Lock lock(mutex_);
+  calibrationStep_ = 0;
+  CalibrationActive = false;
+  if (linkState_ == LinkState::CalibratingPlusOneG || linkState_ == LinkState::CalibratingZeroG ||
+      linkState_ == LinkState::CalibratingMinusOneG)
+    linkState_ = LinkState::Idle;
+  NotifyStateChange();
+}
+
 LinkState TVORN2::GetLinkState() const {
   Lock lock(mutex_);
   return linkState_;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/rocket_db.h"
 #include "link/altimeter_listener.h"
@@ -60,6 +62,12 @@ public:
   bool ReadProfile(int32_t profileNumber);
   bool WriteProfile(int32_t profileNumber, const Profile& profile);
   void WriteMemoryByte(uint8_t address, uint8_t value);
+  // Writes single bytes (address, value) in the order given, each confirmed
+  // by its echo and answered "Y" or "N" (MemoryWriteAnswered); the prompt
+  // after the last answer makes the link Ready again. Accepted in Ready for
+  // 1 to kMaxMemoryBytes bytes.
+  static constexpr int kMaxMemoryBytes = kProfileBytes;
+  bool WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes);
   int32_t ReadTelemetryChannel();
   int32_t WriteTelemetryChannel(int32_t channel);
   int32_t ReadLatchTimes();
@@ -75,6 +83,9 @@ public:
   bool PokeMemory(int32_t address, int32_t value);
 
   int32_t CalibrationStep();
+  // Gives up a calibration that cannot finish (its port closed): the next
+  // CalibrationStep is a first step again, and a summing state ends in Idle.
+  void CancelCalibration();
   // Hooks the altimeter has no wire format for: they send nothing and
   // report that nothing was done, so no caller takes them for a success.
   bool FillRams();
@@ -155,6 +166,7 @@ private:
   std::unique_ptr<DownloadedFlight> download_;
   // The settings-memory transaction in progress.
   std::array<int32_t, kProfileBytes> writeQuantities_{};
+  std::array<uint8_t, kProfileBytes> writeAddresses_{}; // of WritingMemoryBytes
   int32_t transferIndex_ = 0;
   int32_t transferCount_ = 0;
   std::array<uint8_t, 17> readAddresses_{};

@@ -66,6 +66,25 @@ bool TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
   return true;
 }
 
+bool TVORN2::WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes) {
+  Lock lock(mutex_);
+  if (linkState_ != LinkState::Ready || bytes.empty() ||
+      bytes.size() > static_cast<size_t>(kMaxMemoryBytes))
+    return false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    writeAddresses_[i] = bytes[i].first;
+    writeQuantities_[i] = bytes[i].second;
+  }
+  transferIndex_ = 0;
+  transferCount_ = static_cast<int32_t>(bytes.size());
+  linkState_ = LinkState::WritingMemoryBytes;
+  linkSubState_ = kEchoAddress;
+  MemAddress = writeAddresses_[0];
+  WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
+  NotifyStateChange();
+  return true;
+}
+
 int32_t TVORN2::ReadTelemetryChannel() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
@@ -192,7 +211,12 @@ void TVORN2::ReceiveWrite(uint8_t byte) {
       SendClosingCommandLocked(1);
       break;
     }
-    if (linkState_ == LinkState::WritingProfile && transferIndex_ == transferCount_)
+    const bool single = linkState_ == LinkState::WritingMemoryBytes;
+    if (single && transferIndex_ < transferCount_)
+      MemAddress = writeAddresses_[static_cast<size_t>(transferIndex_)];
+    // A profile or single-byte write ends with its last answer; the
+    // altimeter's prompt after it makes the link Ready.
+    if ((linkState_ == LinkState::WritingProfile || single) && transferIndex_ == transferCount_)
       linkState_ = LinkState::Waiting;
     else
       linkSubState_ = kWritePrompt;

@@ -80,6 +80,7 @@ LinkState TVORN2::ReceiveByte(uint8_t byte) {
   case LinkState::WritingTelemetryChannel:
   case LinkState::PokingMemory:
   case LinkState::WritingLatchTimes:
+  case LinkState::WritingMemoryBytes:
     ReceiveWrite(byte);
     break;
   case LinkState::ReadingProfile:

@@ -57,7 +57,8 @@ FlightImage PackFlight(const RocketDB& db) {
   return image;
 }
 
-AltimeterEmulator::AltimeterEmulator(EmulatorOptions options) : options_(std::move(options)) {
+AltimeterEmulator::AltimeterEmulator(EmulatorOptions options)
+    : options_(std::move(options)), accReading_(options_.sensorAcc) {
   // The configuration image a download carries is the settings memory as it
   // was, so the memory starts from the served flight's image. A flight that
   // carries none (all zero) leaves the memory erased.
@@ -281,9 +282,22 @@ int AltimeterEmulator::Drip() {
   return static_cast<int>((nextDripNs_ - now + 999'999) / 1'000'000);
 }
 
+void AltimeterEmulator::SetOrientation(Orientation orientation) {
+  accReading_ = options_.orientationAcc[static_cast<size_t>(orientation)];
+}
+
+void AltimeterEmulator::AllowFrames(long frames) {
+  framesAllowed_ = frames < 0 ? -1 : frames;
+}
+
 void AltimeterEmulator::StreamSensors() {
+  long allowed = framesAllowed_.load();
+  do {
+    if (allowed == 0)
+      return; // held until more frames are allowed
+  } while (allowed > 0 && !framesAllowed_.compare_exchange_weak(allowed, allowed - 1));
   const uint16_t baro = options_.sensorBaro;
-  const uint16_t acc = options_.sensorAcc;
+  const uint16_t acc = accReading_.load();
   SendBytes({'B', static_cast<uint8_t>(baro >> 8), static_cast<uint8_t>(baro), 'A',
              static_cast<uint8_t>(acc >> 8), static_cast<uint8_t>(acc)});
 }

@@ -43,6 +43,10 @@ struct EmulatorFaults {
   bool trickle = false;
 };
 
+// Which way up the emulated altimeter lies; the accelerometer reads
+// accordingly, so that a calibration can be played through.
+enum class Orientation { PlusOneG, ZeroG, MinusOneG };
+
 struct EmulatorOptions {
   std::string linkPath; // a symbolic link to the pseudo-terminal; none when empty
   FlightImage flight;
@@ -53,7 +57,9 @@ struct EmulatorOptions {
   std::string firstVersionLine = "VORN2 flight computer";
   std::string buildDate = "Dec 12 2026";
   uint16_t sensorBaro = 943;
-  uint16_t sensorAcc = 500;
+  uint16_t sensorAcc = 500; // until the altimeter is turned to an orientation
+  // The accelerometer reading at +1 g, 0 g and -1 g.
+  std::array<uint16_t, 3> orientationAcc = {600, 512, 424};
 };
 
 // The altimeter's side of the serial protocol on a pseudo-terminal: it
@@ -93,6 +99,16 @@ public:
   // The records sent by the download in progress or the last one.
   int RecordsSent() const { return recordsSent_.load(); }
 
+  // Turns the altimeter: the sensor frames sent from now on carry the
+  // orientation's accelerometer reading.
+  void SetOrientation(Orientation orientation);
+  uint16_t AccReading() const { return accReading_.load(); }
+  // Lets the sensor stream send `frames` more frames and then hold, so that
+  // a test or script decides exactly which frames the program sees; -1 lets
+  // the stream run freely again (the start).
+  void AllowFrames(long frames);
+  long FramesAllowed() const { return framesAllowed_.load(); }
+
   std::array<uint8_t, 256> Memory() const;
   void SetMemory(uint8_t address, uint8_t value);
 
@@ -126,6 +142,8 @@ private:
   std::atomic<uint64_t> receivedCount_{0};
   std::atomic<uint64_t> sentCount_{0};
   std::atomic<int> recordsSent_{0};
+  std::atomic<uint16_t> accReading_;
+  std::atomic<long> framesAllowed_{-1};
   mutable std::mutex mutex_;
   std::vector<uint8_t> received_;
   std::array<uint8_t, 256> memory_;

@@ -6,15 +6,19 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <sys/signalfd.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/file_io.h"
 #include "core/integer_text.h"
 #include "core/kdf_file.h"
 #include "sim/altimeter_emulator.h"
+#include "sim/emulator_control.h"
 #include "sim/flight_generator.h"
 
 namespace {
@@ -45,6 +49,52 @@ std::string ParsePyroReply(const std::string& text, std::array<uint8_t, 3>& repl
     reply[i] = static_cast<uint8_t>(*value);
   }
   return {};
+}
+
+void Say(const std::string& reply) {
+  if (reply.empty())
+    return;
+  std::printf("%s\n", reply.c_str());
+  std::fflush(stdout);
+}
+
+// Serves until SIGINT or SIGTERM. Control lines on standard input turn the
+// altimeter or meter its sensor frames; SIGUSR1 turns it to the next
+// orientation of a calibration, for when standard input is not at hand.
+void Serve(kavro::sim::AltimeterEmulator& emulator, const sigset_t& signals) {
+  const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+  bool stdinOpen = true;
+  std::string pending;
+  std::optional<kavro::sim::Orientation> turned;
+  for (;;) {
+    pollfd fds[2] = {{signalFd, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0)
+      continue;
+    if (fds[0].revents & POLLIN) {
+      signalfd_siginfo info{};
+      if (read(signalFd, &info, sizeof info) != sizeof info)
+        continue;
+      if (info.ssi_signo != SIGUSR1)
+        break;
+      turned = turned ? kavro::sim::NextOrientation(*turned) : kavro::sim::Orientation::PlusOneG;
+      emulator.SetOrientation(*turned);
+      Say(std::string("orientation ") + kavro::sim::OrientationName(*turned));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[256];
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        stdinOpen = false; // the emulator serves on without control lines
+        continue;
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        Say(kavro::sim::ApplyControlLine(emulator, pending.substr(0, end)));
+        pending.erase(0, end + 1);
+      }
+    }
+  }
+  close(signalFd);
 }
 
 } // namespace
@@ -84,6 +134,10 @@ int main(int argc, char** argv) {
   app.add_option("--pyro", pyro,
                  "Pyro status reply A,B[,C]: A bit 0x40 switch 1 off, 0x80 switch 2 off; B bit "
                  "0x02 apogee open, 0x04 main open (default 0x40,0x04)");
+  app.footer("Control lines on standard input: \"orient +1|0|-1\" turns the altimeter; \"frames "
+             "N\" sends N more sensor frames and holds, \"frames all\" lets them run; \"memory "
+             "ADDRESS [COUNT]\" shows settings memory. SIGUSR1 turns the altimeter to the next "
+             "orientation of a calibration (+1 g, 0 g, -1 g).");
   CLI11_PARSE(app, argc, argv);
   if (!pyro.empty()) {
     const std::string problem = ParsePyroReply(pyro, options.pyroReply);
@@ -113,6 +167,7 @@ int main(int argc, char** argv) {
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   kavro::sim::AltimeterEmulator emulator(options);
@@ -124,8 +179,9 @@ int main(int argc, char** argv) {
   if (!emulator.RegistryError().empty())
     std::fprintf(stderr, "vorn-sim: the port list will not offer the link: %s\n",
                  emulator.RegistryError().c_str());
-  int received = 0;
-  sigwait(&signals, &received);
+  std::fprintf(stderr, "vorn-sim: turn the altimeter with \"orient +1\", \"orient 0\" or "
+                       "\"orient -1\" on standard input, or with SIGUSR1\n");
+  Serve(emulator, signals);
   emulator.Stop();
   if (!logPath.empty()) {
     std::vector<uint8_t> bytes = emulator.Received();

@@ -46,7 +46,10 @@ void RecordingListener::DownloadFailed(const std::string& why) {
   Note([&] { failures.push_back(why); });
 }
 void RecordingListener::MemoryWriteAnswered(uint8_t address, bool matched) {
-  Note([&] { memory.push_back(fmt::format("0x{:02X} {}", address, matched ? 'Y' : 'N')); });
+  Note([&] {
+    memory.push_back(fmt::format("0x{:02X} {}", address, matched ? 'Y' : 'N'));
+    writeAnswers.emplace_back(address, matched);
+  });
 }
 void RecordingListener::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
   Note([&] { memory.push_back(fmt::format("0x{:02X} {}/{}", address, first, second)); });

@@ -70,6 +70,7 @@ public:
   std::vector<int32_t> acc;
   std::unique_ptr<DownloadedFlight> flight;
   std::vector<std::string> failures;
+  std::vector<std::pair<uint8_t, bool>> writeAnswers; // address, echo matched
   std::vector<std::pair<int32_t, Profile>> profiles;
   // "0x20 Y" / "0x20 N" per write answer, "0x20 = 7" per byte peeked,
   // "0x20 7/9" per read whose copies disagreed.

@@ -123,6 +123,16 @@ TEST(Calibration, ResultsOfTheExampleSums) {
                                        B{0x16, 0x00}, B{0x17, 0x80}}));
 }
 
+TEST(Calibration, RefusedBytesAreNamedByAddressAndPosition) {
+  EXPECT_EQ(CalibrationRefusedText({0x19}),
+            "The altimeter refused the calibration byte at 0x19 (+1g, high byte).\nThe "
+            "calibration is not completely stored: calibrate again.");
+  EXPECT_EQ(CalibrationRefusedText({0x14, 0x18, 0x17}),
+            "The altimeter refused the calibration bytes at 0x14 (-1g, low byte), 0x18 (+1g, low "
+            "byte) and 0x17 (0g, high byte).\nThe calibration is not completely stored: calibrate "
+            "again.");
+}
+
 std::vector<uint8_t> Header(uint16_t marker, uint16_t checksum, int32_t major, int32_t minor,
                             int32_t hardware, int32_t sensor) {
   std::vector<uint8_t> b(40, 0xEE);

@@ -165,6 +165,26 @@ TEST_F(EngineTest, CalibrationSums64FramesPerPosition) {
   EXPECT_TRUE(output.Take().empty());
 }
 
+TEST_F(EngineTest, ACancelledCalibrationStartsAgainWithItsFirstStep) {
+  MakeReady();
+  engine.CalibrationStep();
+  engine.CalibrationStep();
+  engine.CalibrationActive = true;
+  EXPECT_EQ(engine.GetLinkState(), LinkState::CalibratingPlusOneG);
+  engine.CancelCalibration();
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
+  EXPECT_FALSE(engine.CalibrationActive);
+  // A frame after the cancel is not summed.
+  engine.CalSampleCount = 0;
+  Feed(engine, Bytes{'B', 0x03, 0x00, 'A', 0x02, 0x58});
+  EXPECT_EQ(engine.CalSampleCount, 0);
+  output.Take();
+  MakeReady();
+  engine.CalibrationStep();
+  EXPECT_EQ(output.Take(), Bytes{'a'});
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
+}
+
 TEST_F(EngineTest, HooksWithoutAWireFormatReportThatNothingWasDone) {
   MakeReady();
   EXPECT_FALSE(engine.FillRams());

@@ -37,7 +37,8 @@ protected:
       EXPECT_EQ(answer.size(), 1u);
       log.answers.push_back(answer.at(0));
       if (engine.GetLinkState() != LinkState::WritingProfile &&
-          engine.GetLinkState() != LinkState::WritingLatchTimes) {
+          engine.GetLinkState() != LinkState::WritingLatchTimes &&
+          engine.GetLinkState() != LinkState::WritingMemoryBytes) {
         triple.clear();
         break;
       }
@@ -108,6 +109,40 @@ TEST_F(MemoryTest, TelemetryWriteAnswersYWhateverTheEcho) {
   EXPECT_EQ(output.Take(), (Bytes{'W', 'F', 4}));
   Feed(engine, Bytes{'Q', 99});
   EXPECT_EQ(output.Take(), (Bytes{'Y', 'c', '1'}));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
+}
+
+TEST_F(MemoryTest, SingleBytesGoToTheirAddressesInOrderEachConfirmedByItsEcho) {
+  const std::vector<std::pair<uint8_t, uint8_t>> bytes = {{0x14, 0x00}, {0x15, 0x6A}, {0x18, 0x00},
+                                                          {0x19, 0x96}, {0x16, 0x00}, {0x17, 0x80}};
+  ASSERT_TRUE(engine.WriteMemoryBytes(bytes));
+  EXPECT_EQ(engine.GetLinkState(), LinkState::WritingMemoryBytes);
+  WriteLog log = EchoWrites(6, [](uint8_t address) { return address == 0x19 ? 0x95 : -1; });
+  EXPECT_EQ(log.addresses, (Bytes{0x14, 0x15, 0x18, 0x19, 0x16, 0x17}));
+  EXPECT_EQ(log.values, (Bytes{0x00, 0x6A, 0x00, 0x96, 0x00, 0x80}));
+  EXPECT_EQ(log.answers, (Bytes{'Y', 'Y', 'Y', 'N', 'Y', 'Y'}));
+  // Each answer names the address it was for, the refused one included.
+  const std::vector<std::pair<uint8_t, bool>> answered = {
+      {0x14, true}, {0x15, true}, {0x18, true}, {0x19, false}, {0x16, true}, {0x17, true}};
+  EXPECT_EQ(listener.writeAnswers, answered);
+  // The last answer ends the transaction; the altimeter's prompt makes the
+  // link Ready without a closing command.
+  EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
+  engine.ReceiveByte('>');
+  EXPECT_TRUE(engine.IsReady());
+  EXPECT_TRUE(output.Take().empty());
+}
+
+TEST_F(MemoryTest, SingleByteWritesAreRefusedOutsideReadyOrWithoutBytesOrTooMany) {
+  EXPECT_FALSE(engine.WriteMemoryBytes({}));
+  const std::vector<std::pair<uint8_t, uint8_t>> tooMany(TVORN2::kMaxMemoryBytes + 1, {0x14, 1});
+  EXPECT_FALSE(engine.WriteMemoryBytes(tooMany));
+  EXPECT_TRUE(engine.IsReady());
+  engine.SendCommandByte('z');
+  output.Take();
+  const std::vector<std::pair<uint8_t, uint8_t>> one = {{0x14, 1}};
+  EXPECT_FALSE(engine.WriteMemoryBytes(one));
+  EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 

@@ -186,7 +186,13 @@ private slots:
     diags.FillRAMs1->trigger(); // a hook that sends nothing and says nothing
     QVERIFY(altimeter.Settle());
     QCOMPARE(altimeter.emulator().Received(), Bytes("\r\r"));
-    QVERIFY(altimeter.dialogs().Messages().empty());
+    // The main window runs the two procedures: the calibration's warning was
+    // cancelled and the firmware file dialog too, so nothing was sent.
+    const std::vector<DialogCall>& asked = altimeter.dialogs().calls;
+    QCOMPARE(asked.size(), size_t{2});
+    QCOMPARE(asked[0].caption, QStringLiteral("Altimeter Calibration"));
+    QCOMPARE(asked[1].kind, DialogCall::OpenFile);
+    altimeter.dialogs().calls.clear();
     diags.PeekButton->click();
     diags.PokeButton->click();
     QCOMPARE(altimeter.dialogs().calls.size(), size_t{2});
