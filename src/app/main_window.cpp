@@ -107,13 +107,10 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   CreateAltimeterWindows();
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
-  altimeterOptions_ = new TV2_AltimeterOptionsForm(
-      [this] { return context_.HasObjects() ? &context_.altimeter() : nullptr; }, *listener_,
-      dialogs_, *printer_, this);
-  const LinkAccess link = [this] { return context_.HasObjects() ? &context_.link() : nullptr; };
-  calibration_ = new CalibrationProcedure(link, *listener_, dialogs_, this);
+  altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);
+  calibration_ = new CalibrationProcedure(MakeAltimeterAccess(), this);
   calibration_->SetWindowsToDisable({this, diagsForm_});
-  firmwareUpload_ = new FirmwareUpload(link, *listener_, dialogs_, this);
+  firmwareUpload_ = new FirmwareUpload(MakeAltimeterAccess(), this);
   connect(diagsForm_, &TV2_AltimeterDiagsForm::calibrateRequested, calibration_,
           &CalibrationProcedure::CalibrateAltimeter1Click);
   connect(diagsForm_, &TV2_AltimeterDiagsForm::uploadFirmwareRequested, firmwareUpload_,

@@ -114,7 +114,7 @@ void TV2_AltimeterOptionsForm::ReportWrite(const QString& subject, const MemoryT
 }
 
 void TV2_AltimeterOptionsForm::SaveProfile(int number, const Profile& profile) {
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || !altimeter->WriteProfile(number, profile)) {
     TellRefusal();
     return;
@@ -125,7 +125,7 @@ void TV2_AltimeterOptionsForm::SaveProfile(int number, const Profile& profile) {
 }
 
 void TV2_AltimeterOptionsForm::LoadProfile(int number, bool tellRefusal) {
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || !altimeter->ReadProfile(number)) {
     if (tellRefusal)
       TellRefusal();
@@ -198,7 +198,7 @@ void TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick() {
         QStringLiteral("Invalid Channel"));
     return;
   }
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || altimeter->WriteTelemetryChannel(channel) != 0) {
     TellRefusal();
     return;
@@ -209,7 +209,7 @@ void TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick() {
 }
 
 void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || altimeter->ReadTelemetryChannel() != 0) {
     TellRefusal();
     return;

@@ -104,12 +104,10 @@ void KeepRoomWhenHidden(QWidget* widget) {
 
 } // namespace
 
-TV2_AltimeterOptionsForm::TV2_AltimeterOptionsForm(EngineAccess altimeter,
-                                                   QtAltimeterListener& listener,
-                                                   UserDialogs& dialogs, QPrinter& printer,
+TV2_AltimeterOptionsForm::TV2_AltimeterOptionsForm(const AltimeterAccess& access, QPrinter& printer,
                                                    QWidget* parent)
-    : QMainWindow(parent), altimeter_(std::move(altimeter)), dialogs_(dialogs), printer_(printer),
-      watch_(new MemoryTransactionWatch(listener, this)) {
+    : QMainWindow(parent), access_(access), dialogs_(access.dialogs), printer_(printer),
+      watch_(new MemoryTransactionWatch(access.listener, this)) {
   setObjectName(QStringLiteral("V2_AltimeterOptionsForm"));
   setWindowTitle(QStringLiteral("Altimeter Configuration"));
   BuildMenu();
@@ -125,7 +123,7 @@ TV2_AltimeterOptionsForm::TV2_AltimeterOptionsForm(EngineAccess altimeter,
   PageControl->setCurrentWidget(TelemetryPage);
   setCentralWidget(PageControl);
 
-  latchTimes_ = new TV2_LatchTimesForm(altimeter_, listener, dialogs_, this);
+  latchTimes_ = new TV2_LatchTimesForm(access_, this);
 }
 
 void TV2_AltimeterOptionsForm::BuildMenu() {

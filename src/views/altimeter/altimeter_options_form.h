@@ -3,7 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "views/altimeter/engine_access.h"
+#include "views/altimeter/altimeter_access.h"
 
 class QAction;
 class QComboBox;
@@ -31,8 +31,8 @@ class TV2_AltimeterOptionsForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TV2_AltimeterOptionsForm(EngineAccess altimeter, QtAltimeterListener& listener,
-                           UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
+  TV2_AltimeterOptionsForm(const AltimeterAccess& access, QPrinter& printer,
+                           QWidget* parent = nullptr);
 
   QTabWidget* PageControl = nullptr;
   QWidget* Profile1Page = nullptr;
@@ -110,7 +110,7 @@ private:
   void ShowProfile(int number, const Profile& profile);
   void ReportWrite(const QString& subject, const MemoryTransaction& write);
 
-  EngineAccess altimeter_;
+  AltimeterAccess access_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
   MemoryTransactionWatch* watch_ = nullptr;

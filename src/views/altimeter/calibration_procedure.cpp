@@ -22,17 +22,18 @@ constexpr const char* kPortClosedBeforeStoredText =
 
 } // namespace
 
-CalibrationProcedure::CalibrationProcedure(LinkAccess link, QtAltimeterListener& listener,
-                                           UserDialogs& dialogs, QObject* parent)
-    : QObject(parent), link_(std::move(link)), dialogs_(dialogs),
+CalibrationProcedure::CalibrationProcedure(const AltimeterAccess& access, QObject* parent)
+    : QObject(parent), link_(access.link), dialogs_(access.dialogs),
       calibrationForm_(std::make_unique<TV2_AltimeterCalibrationForm>()),
       resultsForm_(std::make_unique<TV2_CalibrationResultsForm>()) {
   connect(calibrationForm_.get(), &TV2_AltimeterCalibrationForm::Button1Click, this,
           &CalibrationProcedure::Button1Click);
-  connect(&listener, &QtAltimeterListener::linkState, this, &CalibrationProcedure::OnLinkState);
-  connect(&listener, &QtAltimeterListener::memoryWriteAnswered, this,
+  connect(&access.listener, &QtAltimeterListener::linkState, this,
+          &CalibrationProcedure::OnLinkState);
+  connect(&access.listener, &QtAltimeterListener::memoryWriteAnswered, this,
           &CalibrationProcedure::OnWriteAnswered);
-  connect(&listener, &QtAltimeterListener::portClosed, this, &CalibrationProcedure::OnPortClosed);
+  connect(&access.listener, &QtAltimeterListener::portClosed, this,
+          &CalibrationProcedure::OnPortClosed);
 }
 
 CalibrationProcedure::~CalibrationProcedure() = default;

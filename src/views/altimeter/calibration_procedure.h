@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "link/link_state.h"
-#include "views/altimeter/link_access.h"
+#include "views/altimeter/altimeter_access.h"
 
 namespace kavro {
 
@@ -34,8 +34,7 @@ class CalibrationProcedure : public QObject {
   Q_OBJECT
 
 public:
-  CalibrationProcedure(LinkAccess link, QtAltimeterListener& listener, UserDialogs& dialogs,
-                       QObject* parent = nullptr);
+  explicit CalibrationProcedure(const AltimeterAccess& access, QObject* parent = nullptr);
   ~CalibrationProcedure() override;
 
   // The main window and the diagnostics window.
@@ -70,7 +69,7 @@ private:
   void OnPortClosed();
   void FinishStoring();
 
-  LinkAccess link_;
+  std::function<AltimeterLink*()> link_;
   UserDialogs& dialogs_;
   QList<QPointer<QWidget>> windows_;
   // Top-level windows of their own: a child of a disabled window would be

@@ -18,12 +18,11 @@ constexpr const char* kPortClosedText =
 
 } // namespace
 
-FirmwareUpload::FirmwareUpload(LinkAccess link, QtAltimeterListener& listener, UserDialogs& dialogs,
-                               QObject* parent)
-    : QObject(parent), link_(std::move(link)), dialogs_(dialogs) {
-  connect(&listener, &QtAltimeterListener::versionReplyStored, this,
+FirmwareUpload::FirmwareUpload(const AltimeterAccess& access, QObject* parent)
+    : QObject(parent), link_(access.link), dialogs_(access.dialogs) {
+  connect(&access.listener, &QtAltimeterListener::versionReplyStored, this,
           &FirmwareUpload::OnVersionStored);
-  connect(&listener, &QtAltimeterListener::portClosed, this, &FirmwareUpload::OnPortClosed);
+  connect(&access.listener, &QtAltimeterListener::portClosed, this, &FirmwareUpload::OnPortClosed);
 }
 
 void FirmwareUpload::Tell(const QString& text, const char* caption) {

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "link/firmware_header.h"
-#include "views/altimeter/link_access.h"
+#include "views/altimeter/altimeter_access.h"
 
 namespace kavro {
 
@@ -19,8 +19,7 @@ class FirmwareUpload : public QObject {
   Q_OBJECT
 
 public:
-  FirmwareUpload(LinkAccess link, QtAltimeterListener& listener, UserDialogs& dialogs,
-                 QObject* parent = nullptr);
+  explicit FirmwareUpload(const AltimeterAccess& access, QObject* parent = nullptr);
 
   // Waiting for the altimeter's answer to the version request.
   bool WaitingForVersion() const { return waiting_; }
@@ -33,7 +32,7 @@ private:
   void OnPortClosed();
   void Tell(const QString& text, const char* caption);
 
-  LinkAccess link_;
+  std::function<AltimeterLink*()> link_;
   UserDialogs& dialogs_;
   bool waiting_ = false;
   QString path_;

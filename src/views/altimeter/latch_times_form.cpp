@@ -56,10 +56,9 @@ QGroupBox* ProfileBox(const QString& title, int profile, QLineEdit* (&edits)[2],
 
 } // namespace
 
-TV2_LatchTimesForm::TV2_LatchTimesForm(EngineAccess altimeter, QtAltimeterListener& listener,
-                                       UserDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), altimeter_(std::move(altimeter)), dialogs_(dialogs),
-      watch_(new MemoryTransactionWatch(listener, this)) {
+TV2_LatchTimesForm::TV2_LatchTimesForm(const AltimeterAccess& access, QWidget* parent)
+    : QMainWindow(parent), access_(access), dialogs_(access.dialogs),
+      watch_(new MemoryTransactionWatch(access.listener, this)) {
   setObjectName(QStringLiteral("V2_LatchTimesForm"));
   setWindowTitle(QStringLiteral("Change Latch Times"));
   BuildMenu();
@@ -159,7 +158,7 @@ bool TV2_LatchTimesForm::TransactionPending() const {
 // A load or save that the link refuses stays silent, unlike those of the
 // configuration window.
 void TV2_LatchTimesForm::LoadBtnClick() {
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || altimeter->ReadLatchTimes() != 0)
     return;
   watch_->Expect(LinkState::ReadingLatchTimes,
@@ -171,7 +170,7 @@ void TV2_LatchTimesForm::SaveBtnClick() {
   const QLineEdit* edits[4] = {P1C1Edit, P1C2Edit, P2C1Edit, P2C2Edit};
   for (size_t i = 0; i < seconds.size(); ++i)
     seconds[i] = static_cast<float>(LeadingReal(edits[i]->text().toStdString()));
-  TVORN2* altimeter = altimeter_();
+  TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || altimeter->WriteLatchTimes(seconds) != 0)
     return;
   watch_->Expect(LinkState::WritingLatchTimes,

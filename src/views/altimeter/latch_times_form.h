@@ -2,7 +2,7 @@
 
 #include <QMainWindow>
 
-#include "views/altimeter/engine_access.h"
+#include "views/altimeter/altimeter_access.h"
 
 class QAction;
 class QLineEdit;
@@ -22,8 +22,7 @@ class TV2_LatchTimesForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TV2_LatchTimesForm(EngineAccess altimeter, QtAltimeterListener& listener, UserDialogs& dialogs,
-                     QWidget* parent = nullptr);
+  TV2_LatchTimesForm(const AltimeterAccess& access, QWidget* parent = nullptr);
 
   QAction* EnableDataEntry1 = nullptr;
   QLineEdit* P1C1Edit = nullptr;
@@ -53,7 +52,7 @@ private:
   void LoadFinished(const MemoryTransaction& read);
   void SaveFinished(const MemoryTransaction& write);
 
-  EngineAccess altimeter_;
+  AltimeterAccess access_;
   UserDialogs& dialogs_;
   MemoryTransactionWatch* watch_ = nullptr;
 };

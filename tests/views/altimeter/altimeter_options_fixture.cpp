@@ -51,13 +51,13 @@ void OptionsWindowFixture::Restart() {
 bool OptionsWindowFixture::OpenWithAltimeter(const sim::EmulatorOptions& options) {
   if (!altimeter_->Start(options))
     return false;
-  OpenWith(altimeter_->Access());
+  OpenWith(altimeter_->LinkWhileConnected());
   return true;
 }
 
-void OptionsWindowFixture::OpenWith(EngineAccess access) {
-  form_ = std::make_unique<TV2_AltimeterOptionsForm>(std::move(access), altimeter_->listener(),
-                                                     *dialogs_, *printer_);
+void OptionsWindowFixture::OpenWith(std::function<AltimeterLink*()> link) {
+  form_ = std::make_unique<TV2_AltimeterOptionsForm>(
+      AltimeterAccess{altimeter_->listener(), *dialogs_, std::move(link)}, *printer_);
 }
 
 bool OptionsWindowFixture::Settled() {

@@ -36,7 +36,8 @@ protected:
 
   // A window whose altimeter is the emulator, connected and Ready.
   bool OpenWithAltimeter(const sim::EmulatorOptions& options = {});
-  void OpenWith(EngineAccess access);
+  // A window given this way to the link; an empty one gives none.
+  void OpenWith(std::function<AltimeterLink*()> link);
   TV2_AltimeterOptionsForm& form() { return *form_; }
   TV2_LatchTimesForm& latch() { return form_->LatchTimesForm(); }
   // The altimeter has answered the window's last command and is Ready.

@@ -218,7 +218,7 @@ private slots:
       options.faults.stallAfterBytes = 0;
       if (linked) {
         QVERIFY(altimeter_->Connect(options));
-        OpenWith(altimeter_->Access());
+        OpenWith(altimeter_->LinkWhileConnected());
       } else {
         OpenWith([] { return nullptr; });
       }

@@ -52,8 +52,8 @@ class CalibrationProcedureTest : public QObject {
     rig_->emulator->AllowFrames(0);
     mainWindow_ = std::make_unique<QWidget>();
     diagsWindow_ = std::make_unique<QWidget>();
-    procedure_ = std::make_unique<CalibrationProcedure>([this] { return rig_->link.get(); },
-                                                        rig_->listener, rig_->dialogs);
+    procedure_ = std::make_unique<CalibrationProcedure>(
+        AltimeterAccess{rig_->listener, rig_->dialogs, [this] { return rig_->link.get(); }});
     procedure_->SetWindowsToDisable({mainWindow_.get(), diagsWindow_.get()});
   }
 

@@ -26,8 +26,8 @@ bool EmulatedAltimeter::Start(sim::EmulatorOptions options) {
   return Connect(std::move(options)) && Quiet();
 }
 
-EngineAccess EmulatedAltimeter::Access() {
-  return [this]() -> TVORN2* { return link_ ? &link_->engine() : nullptr; };
+std::function<AltimeterLink*()> EmulatedAltimeter::LinkWhileConnected() {
+  return [this] { return link_.get(); };
 }
 
 bool EmulatedAltimeter::Quiet() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "link/altimeter_link.h"
 #include "sim/altimeter_emulator.h"
 #include "ui/qt_altimeter_listener.h"
-#include "views/altimeter/engine_access.h"
 
 namespace kavro::test {
 
@@ -27,8 +27,8 @@ public:
   AltimeterLink& link() { return *link_; }
   TVORN2& engine() { return link_->engine(); }
   QtAltimeterListener& listener() { return listener_; }
-  // What a window is given: the engine while the link exists.
-  EngineAccess Access();
+  // What a window is given: the link while it exists.
+  std::function<AltimeterLink*()> LinkWhileConnected();
 
   // Every byte either side sent was taken by the other, and the link is
   // Ready again.

@@ -50,8 +50,8 @@ class FirmwareUploadTest : public QObject {
   void StartRig(sim::EmulatorOptions options = {}) {
     rig_ = std::make_unique<AltimeterRig>(std::move(options));
     QVERIFY(rig_->Connect());
-    upload_ = std::make_unique<FirmwareUpload>([this] { return rig_->link.get(); }, rig_->listener,
-                                               rig_->dialogs);
+    upload_ = std::make_unique<FirmwareUpload>(
+        AltimeterAccess{rig_->listener, rig_->dialogs, [this] { return rig_->link.get(); }});
   }
 
   // Picks the file and waits until the procedure has ended.
