@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 
 #include "app/ini_file.h"
+#include "core/integer_text.h"
 
 namespace kavro {
 
@@ -36,39 +37,7 @@ SettingsLocation DefaultSettingsLocation() {
 }
 
 int32_t ParseSettingsInteger(const QString& text, int32_t fallback) {
-  const QString trimmed = text.trimmed();
-  QString digits = trimmed;
-  int base = 10;
-  bool negative = false;
-  if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
-    negative = digits.startsWith(QLatin1Char('-'));
-    digits.remove(0, 1);
-  }
-  if (digits.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-    base = 16;
-    digits.remove(0, 2);
-  } else if (digits.startsWith(QLatin1Char('$'))) {
-    base = 16;
-    digits.remove(0, 1);
-  }
-  if (digits.isEmpty() || digits.startsWith(QLatin1Char('-')) ||
-      digits.startsWith(QLatin1Char('+')))
-    return fallback;
-  bool ok = false;
-  const qulonglong magnitude = digits.toULongLong(&ok, base);
-  if (!ok)
-    return fallback;
-  if (base == 16) {
-    if (magnitude > 0xFFFFFFFFull)
-      return fallback;
-    const auto bits = static_cast<uint32_t>(magnitude);
-    return static_cast<int32_t>(negative ? 0u - bits : bits);
-  }
-  const long long value =
-      negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-  if (magnitude > 0x80000000ull || value > INT32_MAX || value < INT32_MIN)
-    return fallback;
-  return static_cast<int32_t>(value);
+  return IntegerFromText(text.toStdString()).value_or(fallback);
 }
 
 AppSettings ReadSettings(const SettingsLocation& location) {

@@ -40,15 +40,17 @@ std::optional<int32_t> IntegerFromText(std::string_view text) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty() || (base == 16 && text.size() > 8))
+  if (text.empty())
     return std::nullopt;
+  // Decimal goes one past INT32_MAX for INT32_MIN; hexadecimal is 32 bits.
+  const int64_t largest = base == 16 ? int64_t{0xFFFFFFFF} : int64_t{INT32_MAX} + 1;
   int64_t magnitude = 0;
   for (char c : text) {
     const int digit = DigitValue(c, base);
     if (digit < 0)
       return std::nullopt;
     magnitude = magnitude * base + digit;
-    if (base == 10 && magnitude > int64_t{INT32_MAX} + 1)
+    if (magnitude > largest)
       return std::nullopt;
   }
   if (base == 16) {
