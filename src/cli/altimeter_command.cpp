@@ -66,8 +66,9 @@ std::string ModeText(int32_t mode) {
 }
 
 std::string ChannelText(int32_t mode, float delay, int32_t altitude) {
-  std::string text =
-      fmt::format("will fire {} seconds after {}", RealToText(delay), ModeText(mode));
+  // The shortest text that reads back as the same float: "0.1", not the
+  // double's 0.100000001490116.
+  std::string text = fmt::format("will fire {} seconds after {}", delay, ModeText(mode));
   if (mode == kAltitudeDown || mode == kAltitudeUp)
     text += fmt::sprintf(" %i feet", altitude);
   return text;

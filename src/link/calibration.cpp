@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include "link/settings_byte_names.h"
+
 namespace kavro {
 
 CalibrationResults ComputeCalibration(int32_t plusSum, int32_t zeroSum, int32_t minusSum) {
@@ -24,20 +26,12 @@ CalibrationResults ComputeCalibration(int32_t plusSum, int32_t zeroSum, int32_t 
   return r;
 }
 
-std::string CalibrationByteName(uint8_t address) {
-  static constexpr const char* kPositions[3] = {"-1g", "0g", "+1g"};
-  if (address < 0x14 || address > 0x19)
-    return "not a calibration byte";
-  const int offset = address - 0x14;
-  return fmt::format("{}, {} byte", kPositions[offset / 2], offset % 2 == 0 ? "low" : "high");
-}
-
 std::string CalibrationRefusedText(const std::vector<uint8_t>& refusedAddresses) {
   std::string bytes;
   for (size_t i = 0; i < refusedAddresses.size(); ++i) {
     const char* separator = i == 0 ? "" : i + 1 == refusedAddresses.size() ? " and " : ", ";
     bytes += fmt::format("{}0x{:02X} ({})", separator, refusedAddresses[i],
-                         CalibrationByteName(refusedAddresses[i]));
+                         SettingsByteName(refusedAddresses[i]));
   }
   return fmt::format("The altimeter refused the calibration byte{} at {}.\nThe calibration is "
                      "not completely stored: calibrate again.",

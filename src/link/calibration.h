@@ -30,8 +30,6 @@ struct CalibrationResults {
 CalibrationResults ComputeCalibration(int32_t plusSum, int32_t zeroSum, int32_t minusSum);
 
 inline constexpr const char* kCalibrationStoredText = "Calibration stored.";
-// What a stored calibration byte holds, by its address: "-1g, low byte".
-std::string CalibrationByteName(uint8_t address);
 // Tells which of the stored bytes the altimeter refused (answered "N").
 std::string CalibrationRefusedText(const std::vector<uint8_t>& refusedAddresses);
 

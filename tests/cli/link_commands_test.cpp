@@ -151,7 +151,8 @@ TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
       {"download, trickle",
        false,
        {"download", "--port", port, "-o", dir.file("out.kdf"), "--timeout", "1"},
-       "download failed: no complete flight within 19 seconds: received [0-9]+ of its 65802 bytes " +
+       "download failed: no complete flight within 19 seconds: received [0-9]+ of its 65802 "
+       "bytes " +
            zeros + "; the flight held before is unchanged"},
   };
   for (const Case& c : cases) {
@@ -395,14 +396,14 @@ TEST_F(LinkCommands, Profile2IsWrittenToItsMemoryAndReadBack) {
   Start();
   auto write = Altimeter({"profile-write", "2", "--rate", "100", "--apogee-mode", "Altitude UP",
                           "--apogee-altitude", "0", "--apogee-delay", "1.5", "--main-mode",
-                          "Altitude DN", "--main-altitude", "500", "--main-delay", "0.5"});
+                          "Altitude DN", "--main-altitude", "500", "--main-delay", "0.1"});
   ASSERT_EQ(write.exitCode, 0) << write.err;
   EXPECT_EQ(write.out, "Profile 2 written\n");
-  // Rate, mode 4, 1.5 s as 300, 0 ft and its counts 943, mode 3, 0.5 s as 100, 500 ft and 923.
+  // Rate, mode 4, 1.5 s as 300, 0 ft and its counts 943, mode 3, 0.1 s as 20, 500 ft and 923.
   auto memory = emulator->Memory();
   EXPECT_EQ(
       Bytes(memory.begin() + 0x30, memory.begin() + 0x3F),
-      (Bytes{100, 4, 0x01, 0x2C, 0x00, 0x00, 0x03, 0xAF, 3, 0x00, 0x64, 0x01, 0xF4, 0x03, 0x9B}));
+      (Bytes{100, 4, 0x01, 0x2C, 0x00, 0x00, 0x03, 0xAF, 3, 0x00, 0x14, 0x01, 0xF4, 0x03, 0x9B}));
 
   const size_t start = emulator->Received().size();
   auto read = Altimeter({"profile-read", "2"});
@@ -410,7 +411,7 @@ TEST_F(LinkCommands, Profile2IsWrittenToItsMemoryAndReadBack) {
   EXPECT_EQ(read.out, "Profile 2  (DIP SW 1 OFF)\n"
                       "Recording Rate: 100 Samples/Second (164 Seconds)\n"
                       "Channel 1 - (Apogee): will fire 1.5 seconds after Altitude UP 0 feet\n"
-                      "Channel 2 - (Main): will fire 0.5 seconds after Altitude DN 500 feet\n");
+                      "Channel 2 - (Main): will fire 0.1 seconds after Altitude DN 500 feet\n");
   // Profile 2's fifteen bytes, then its two latch-time bytes "L" and "N".
   std::string requests = kHandshake;
   for (char address = 0x30; address <= 0x3E; ++address)

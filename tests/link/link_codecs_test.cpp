@@ -7,6 +7,7 @@
 #include "link/calibration.h"
 #include "link/firmware_header.h"
 #include "link/profile_codec.h"
+#include "link/settings_byte_names.h"
 #include "support/test_support.h"
 
 namespace kavro {
@@ -124,12 +125,15 @@ TEST(Calibration, ResultsOfTheExampleSums) {
 }
 
 TEST(Calibration, RefusedBytesAreNamedByAddressAndPosition) {
-  EXPECT_EQ(CalibrationRefusedText({0x19}),
-            "The altimeter refused the calibration byte at 0x19 (+1g, high byte).\nThe "
-            "calibration is not completely stored: calibrate again.");
+  EXPECT_EQ(
+      CalibrationRefusedText({0x19}),
+      "The altimeter refused the calibration byte at 0x19 (+1g calibration sum, high byte).\nThe "
+      "calibration is not completely stored: calibrate again.");
   EXPECT_EQ(CalibrationRefusedText({0x14, 0x18, 0x17}),
-            "The altimeter refused the calibration bytes at 0x14 (-1g, low byte), 0x18 (+1g, low "
-            "byte) and 0x17 (0g, high byte).\nThe calibration is not completely stored: calibrate "
+            "The altimeter refused the calibration bytes at 0x14 (-1g calibration sum, low byte), "
+            "0x18 (+1g calibration sum, low "
+            "byte) and 0x17 (0g calibration sum, high byte).\nThe calibration is not completely "
+            "stored: calibrate "
             "again.");
 }
 
@@ -147,6 +151,23 @@ std::vector<uint8_t> Header(uint16_t marker, uint16_t checksum, int32_t major, i
   put(24, static_cast<uint32_t>(hardware), 4);
   put(28, static_cast<uint32_t>(sensor), 4);
   return b;
+}
+
+TEST(SettingsByteNames, EveryRegionOfTheSettingsMemoryIsNamed) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {0x20, "sample rate"},
+      {0x22, "channel 1 delay, high byte"},
+      {0x3E, "channel 2 barometric counts, low byte"},
+      {'F', "telemetry channel"},
+      {'H', "profile 1 channel 1 latch time, high byte"},
+      {'O', "profile 2 channel 2 latch time, low byte"},
+      {0x14, "-1g calibration sum, low byte"},
+      {0x19, "+1g calibration sum, high byte"},
+      {0x13, "settings byte"},
+      {0x2F, "settings byte"},
+  };
+  for (const auto& [address, name] : cases)
+    EXPECT_EQ(SettingsByteName(address), name) << int(address);
 }
 
 TEST(FirmwareHeader, ChecksAndTextsOfTheExamples) {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "link/profile_codec.h"
+#include "link/settings_byte_names.h"
 
 namespace kavro {
 namespace {
@@ -23,55 +23,10 @@ QString ByteWithName(int address) {
   return QStringLiteral("%1 (%2)").arg(Hex(address), MemoryByteName(address));
 }
 
-// Field and byte of each offset of a profile; a two-byte field's high byte
-// comes first.
-struct ProfileByte {
-  const char* field;
-  const char* part;
-};
-constexpr ProfileByte kProfileByteNames[kProfileBytes] = {
-    {"sample rate", nullptr},
-    {"channel 1 trigger", nullptr},
-    {"channel 1 delay", "high byte"},
-    {"channel 1 delay", "low byte"},
-    {"channel 1 altitude", "high byte"},
-    {"channel 1 altitude", "low byte"},
-    {"channel 1 barometric counts", "high byte"},
-    {"channel 1 barometric counts", "low byte"},
-    {"channel 2 trigger", nullptr},
-    {"channel 2 delay", "high byte"},
-    {"channel 2 delay", "low byte"},
-    {"channel 2 altitude", "high byte"},
-    {"channel 2 altitude", "low byte"},
-    {"channel 2 barometric counts", "high byte"},
-    {"channel 2 barometric counts", "low byte"},
-};
-
-QString FieldAndPart(const char* field, const char* part) {
-  QString name = QLatin1String(field);
-  if (part != nullptr)
-    name += QLatin1String(", ") + QLatin1String(part);
-  return name;
-}
-
 } // namespace
 
 QString MemoryByteName(int address) {
-  for (int base : {kProfile1Base, kProfile2Base}) {
-    if (address >= base && address < base + kProfileBytes) {
-      const ProfileByte& byte = kProfileByteNames[address - base];
-      return FieldAndPart(byte.field, byte.part);
-    }
-  }
-  if (address == kTelemetryAddress)
-    return QStringLiteral("telemetry channel");
-  const int latch = address - kLatchTimesAddress;
-  if (latch >= 0 && latch < 8)
-    return QStringLiteral("profile %1 channel %2 latch time, %3")
-        .arg(latch / 4 + 1)
-        .arg(latch / 2 % 2 + 1)
-        .arg(latch % 2 == 0 ? QLatin1String("high byte") : QLatin1String("low byte"));
-  return QStringLiteral("settings byte");
+  return QString::fromStdString(SettingsByteName(static_cast<uint8_t>(address)));
 }
 
 QString WriteProblemText(const QString& subject, const MemoryTransaction& write) {

@@ -218,8 +218,9 @@ private slots:
     ReadAllPositions();
     QVERIFY(QTest::qWaitFor([this] { return dialogs().Messages().size() == 2; }, kRigWait));
     QCOMPARE(dialogs().Messages().back().text,
-             QStringLiteral("The altimeter refused the calibration byte at 0x19 (+1g, high "
-                            "byte).\nThe calibration is not completely stored: calibrate again."));
+             QStringLiteral(
+                 "The altimeter refused the calibration byte at 0x19 (+1g calibration sum, high "
+                 "byte).\nThe calibration is not completely stored: calibrate again."));
     QCOMPARE(dialogs().Messages().back().icon, MessageIcon::Exclamation);
     // The altimeter keeps what it confirmed and drops the byte answered "N".
     QVERIFY(QTest::qWaitFor([this] { return engine().IsReady(); }, kRigWait));
