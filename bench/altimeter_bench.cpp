@@ -1,14 +1,15 @@
 // The altimeter windows' figures: opening each window, and the live sensor
 // window while frames arrive as fast as the line carries them (the GUI
 // thread's share of a core, and how long the newest value waits for the
-// screen). With --shots DIR it saves a picture of every altimeter window,
-// talking to the emulated altimeter.
+// screen), and a paced download with the progress window on screen. With --shots DIR it saves a
+// picture of every altimeter window, talking to the emulated altimeter.
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -31,6 +32,8 @@
 #include "link/port_description.h"
 #include "silent_dialogs.h"
 #include "sim/altimeter_emulator.h"
+#include "sim/flight_generator.h"
+#include "ui/flight_document.h"
 #include "ui/qt_altimeter_listener.h"
 #include "views/altimeter/altimeter_diags_form.h"
 #include "views/altimeter/altimeter_status_form.h"
@@ -63,11 +66,10 @@ struct ConnectedWindow {
   std::unique_ptr<kavro::sim::AltimeterEmulator> emulator;
   std::unique_ptr<kavro::TForm1> window;
 
-  bool Start() {
+  bool Start(kavro::sim::EmulatorOptions options = {}) {
     // The emulator announces its link in a registry of this run's own, so
     // the port list names it.
     qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
-    kavro::sim::EmulatorOptions options;
     options.linkPath = folder.filePath(QStringLiteral("vorn")).toStdString();
     options.sensorBaro = 900;
     options.sensorAcc = 612;
@@ -81,7 +83,7 @@ struct ConnectedWindow {
     file.write(("[Settings]\nCOMPort=" + emulator->PortPath() + "\nPeekPoke=1\n").c_str());
     file.close();
     window = std::make_unique<kavro::TForm1>(
-        kavro::StartupOptions{QString(), {settings, true, QString()}}, dialogs);
+        kavro::StartupOptions{QString(), {settings, true, QString()}, {}}, dialogs);
     window->show();
     return RunUntil([&] { return window->context().HasObjects() && Engine().IsReady(); });
   }
@@ -255,6 +257,40 @@ StreamFigures StreamSensors(double seconds) {
   return figures;
 }
 
+// A paced download started from the diagnostics window, with the progress
+// window on screen, against the line time of the bytes the emulator sent
+// (3840 a second): the windows must not slow the line down.
+struct PacedDownloadFigures {
+  double seconds = 0;
+  double lineSeconds = 0;
+};
+std::optional<PacedDownloadFigures> PacedDownloadWithProgress() {
+  kavro::RocketDB served;
+  kavro::sim::GenerateFlight(kavro::sim::FlightPlan{}, served);
+  kavro::sim::EmulatorOptions options;
+  options.flight = kavro::sim::PackFlight(served);
+  options.pace = true;
+  ConnectedWindow connected;
+  if (!connected.Start(options))
+    return std::nullopt;
+  kavro::TForm1& window = *connected.window;
+  bool replaced = false;
+  QObject::connect(&window.context().document(), &kavro::FlightDocument::flightReplaced,
+                   [&] { replaced = true; });
+  window.Diagnostics().show();
+  const uint64_t sentBefore = connected.emulator->SentCount();
+  const auto start = Clock::now();
+  window.Diagnostics().DownloadData->click();
+  if (!RunUntil([&] { return window.Progress().isVisible(); }) ||
+      !RunUntil([&] { return replaced; }))
+    return std::nullopt;
+  PacedDownloadFigures figures;
+  figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  figures.lineSeconds = static_cast<double>(connected.emulator->SentCount() - sentBefore) /
+                        kavro::sim::AltimeterEmulator::kBytesPerSecond;
+  return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -286,11 +322,19 @@ int main(int argc, char** argv) {
   for (const Opened& opened : windows)
     openMs.push_back(OpenMilliseconds(*opened.widget));
   const StreamFigures stream = StreamSensors(3.0);
+  const auto download = PacedDownloadWithProgress();
+  if (!download) {
+    std::fprintf(stderr, "the paced download did not finish\n");
+    return 1;
+  }
 
   PrintBenchmarkHeader();
   for (size_t i = 0; i < openMs.size(); ++i)
     PrintBenchmarkRow(windows[i].name, "first open, painted", openMs[i], 30, "ms");
   PrintBenchmarkRow("Live sensors 640/s", "GUI thread busy", stream.guiBusyPercent, 10, "%");
   PrintBenchmarkRow("Live sensors 640/s", "newest value waits", stream.worstWaitMs, 50, "ms");
+  // The target is the line time of the bytes sent, plus 2 %.
+  PrintBenchmarkRow("Paced download", "with progress window", download->seconds,
+                    download->lineSeconds * 1.02, "s");
   return 0;
 }
