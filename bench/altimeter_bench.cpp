@@ -1,8 +1,9 @@
-// The altimeter windows' figures: opening each window, and the live sensor
+// The altimeter windows' figures: opening each window, the live sensor
 // window while frames arrive as fast as the line carries them (the GUI
 // thread's share of a core, and how long the newest value waits for the
-// screen), and a paced download with the progress window on screen. With --shots DIR it saves a
-// picture of every altimeter window, talking to the emulated altimeter.
+// screen), and a paced download with the progress window on screen. With
+// --shots DIR it saves a picture of every altimeter window, talking to the
+// emulated altimeter.
 #include <algorithm>
 #include <array>
 #include <atomic>
