@@ -68,6 +68,8 @@ private slots:
              static_cast<int>(db().BaroAltitude.size()));
     QVERIFY(!run_->window->SaveEnabled());
     QVERIFY(run_->window->CurrentFileName().isEmpty());
+    // The caption no longer names the file whose flight is gone.
+    QCOMPARE(run_->window->windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     QCOMPARE(run_->dialogs.Messages().size(), size_t{0});
   }
 

@@ -299,11 +299,12 @@ QWidget* TV2_AltimeterOptionsForm::BuildTelemetryPage() {
           [this] { SelectTelemChannelUpDownChanging(telemPosition_ - 1); });
 
   layout->addStretch();
-  SaveTelemChannelBitBtn = Button(QStringLiteral("Save to VORN"),
-                                  QStringLiteral("Save the telemetry channel to VORN"), page);
+  // Load before Save, in the same places as on the profile pages.
   LoadTelemChannelBitBtn = Button(QStringLiteral("Load from VORN"),
                                   QStringLiteral("Load the telemetry channel from VORN"), page);
-  layout->addLayout(ButtonRow(SaveTelemChannelBitBtn, LoadTelemChannelBitBtn));
+  SaveTelemChannelBitBtn = Button(QStringLiteral("Save to VORN"),
+                                  QStringLiteral("Save the telemetry channel to VORN"), page);
+  layout->addLayout(ButtonRow(LoadTelemChannelBitBtn, SaveTelemChannelBitBtn));
   connect(SaveTelemChannelBitBtn, &QPushButton::clicked, this,
           &TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick);
   connect(LoadTelemChannelBitBtn, &QPushButton::clicked, this,
