@@ -219,10 +219,13 @@ void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
         ReadProblemText(QStringLiteral("the telemetry channel"), read, kTelemetryAddress, 1);
     if (!problem.isEmpty())
       dialogs_.Tell(problem, QLatin1String(kLoadCaption), MessageIcon::Exclamation);
-    // The read moves the selector only, within its range: the label, which
-    // Save reads, keeps the channel last picked with the selector.
-    else if (read.channel)
+    // The channel read is shown, and Save writes what is shown. A channel
+    // outside the selector's range is shown as read, so Save refuses it
+    // rather than writing another one.
+    else if (read.channel) {
       telemPosition_ = std::clamp(*read.channel, kLowestChannel, kHighestChannel);
+      TelemChannelLabel->setText(QString::number(*read.channel));
+    }
   });
 }
 

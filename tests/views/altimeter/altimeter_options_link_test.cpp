@@ -235,9 +235,9 @@ private slots:
     }
   }
 
-  // The label picks the channel that Save writes; a read moves the
-  // selector only.
-  void TheTelemetryChannelIsSavedFromTheLabelAndReadIntoTheSelector() {
+  // The label shows the channel that Save writes; a read shows the channel
+  // read and moves the selector to it.
+  void TheTelemetryChannelIsSavedFromTheLabelAndReadIntoIt() {
     QVERIFY(OpenWithAltimeter());
     for (int i = 0; i < 4; ++i)
       form().SelectTelemChannelUpDown->UpButton->click();
@@ -249,9 +249,16 @@ private slots:
     form().LoadTelemChannelBitBtn->click();
     QVERIFY(Settled());
     QCOMPARE(form().TelemChannelPosition(), 2);
-    QCOMPARE(form().TelemChannelLabel->text(), QStringLiteral("4"));
+    QCOMPARE(form().TelemChannelLabel->text(), QStringLiteral("2"));
     form().SelectTelemChannelUpDown->UpButton->click();
     QCOMPARE(form().TelemChannelLabel->text(), QStringLiteral("3"));
+
+    // A channel the selector cannot reach is shown as read, and Save refuses it.
+    altimeter_->emulator().SetMemory('F', 8);
+    form().LoadTelemChannelBitBtn->click();
+    QVERIFY(Settled());
+    QCOMPARE(form().TelemChannelLabel->text(), QStringLiteral("8"));
+    QCOMPARE(form().TelemChannelPosition(), 6);
 
     form().TelemChannelLabel->setText(QStringLiteral("9"));
     const size_t sent = altimeter_->ReceivedCount();
