@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -33,8 +34,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
   QApplication::setOrganizationName(QStringLiteral("Kavro"));
   // Desktops group the program's windows under its desktop entry by this
-  // name.
-  QGuiApplication::setDesktopFileName(QStringLiteral("DataAnalyzer"));
+  // name; the icon is the one installed with that entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("kavro-data-analyzer"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kavro-data-analyzer")));
   try {
     kavro::StartupOptions options;
     const QStringList arguments = QApplication::arguments();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_docs.h"
 #include "cli/commands.h"
 
 namespace kavro::cli {
@@ -12,6 +13,27 @@ int Report(const Status& status, int code) {
   std::fprintf(stderr, "%s\n", status.error.c_str());
   return code;
 }
+
+namespace {
+
+ManPageText ManualPageText() {
+  ManPageText text;
+  text.source = "Kavro Data Analyzer " KAVRO_VERSION;
+  text.description =
+      "kavro reads the flights of the VORN rocketry altimeter, downloads them over a serial "
+      "port, interprets them and writes them as flight data files (.kdf), CSV and engine files. "
+      "It reads the older formats too: old CSV exports, pre-0.98 data files and Tessik files.\n"
+      "\n"
+      "It shares its core with the desktop program DataAnalyzer, so both give the same figures. "
+      "Every subcommand prints its own help with --help.";
+  text.exitStatus = "0 on success, 1 when the work failed (a file that cannot be read or "
+                    "written, an altimeter that does not answer), 2 for a command line that "
+                    "cannot be used.";
+  text.seeAlso = "DataAnalyzer(1), vorn-sim(1)";
+  return text;
+}
+
+} // namespace
 
 int Run(int argc, char** argv) {
   CLI::App app{"kavro: read, interpret, export and generate VORN altimeter flights", "kavro"};
@@ -32,6 +54,7 @@ int Run(int argc, char** argv) {
   AddPortsCommand(app, exitCode);
   AddAltimeterCommand(app, exitCode);
   AddMotorCommand(app, exitCode);
+  AddDocumentFlags(app, ManualPageText());
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -39,8 +62,8 @@ int Run(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& help) {
     return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    app.exit(error);
-    return kBadInput;
+    // --manual-page and --bash-completion end the parse with Success.
+    return app.exit(error) == 0 ? kSuccess : kBadInput;
   }
   return exitCode;
 }

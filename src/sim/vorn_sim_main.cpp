@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/cli_docs.h"
 #include "core/file_io.h"
 #include "core/integer_text.h"
 #include "core/kdf_file.h"
@@ -138,6 +139,21 @@ int main(int argc, char** argv) {
              "N\" sends N more sensor frames and holds, \"frames all\" lets them run; \"memory "
              "ADDRESS [COUNT]\" shows settings memory. SIGUSR1 turns the altimeter to the next "
              "orientation of a calibration (+1 g, 0 g, -1 g).");
+  kavro::cli::ManPageText manual;
+  manual.source = "Kavro Data Analyzer " KAVRO_VERSION;
+  manual.description =
+      "vorn-sim behaves as a VORN altimeter at the end of a serial line: it makes a "
+      "pseudo-terminal, puts a link to it at the path --link names, and answers the commands of "
+      "DataAnalyzer and kavro there as the altimeter does: the prompt, versions, pyro status, "
+      "live sensor frames, the settings memory, calibration and the download of a flight, "
+      "generated or read from a .kdf file.\n"
+      "\n"
+      "Its fault options make it misbehave as a bad line or a broken altimeter can, to try how "
+      "the programs cope.";
+  manual.exitStatus = "0 when it ends normally (closed by a signal or at the end of its input), "
+                      "1 when it cannot start.";
+  manual.seeAlso = "kavro(1), DataAnalyzer(1)";
+  kavro::cli::AddDocumentFlags(app, manual);
   CLI11_PARSE(app, argc, argv);
   if (!pyro.empty()) {
     const std::string problem = ParsePyroReply(pyro, options.pyroReply);
