@@ -10,6 +10,8 @@
 #include "core/file_io.h"
 #include "core/flight_loader.h"
 #include "core/kdf_file.h"
+#include "link/port_names.h"
+#include "link/port_permission.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/altimeter/altimeter_diags_form.h"
@@ -61,8 +63,14 @@ void TForm1::ConnectPort(const QString& portName) {
   // in order with the engine's own texts.
   AltimeterLink& link = context_.link();
   if (link.Connect(portName.toStdString()) != Tserial_event::kOpenOk) {
-    dialogs_.Tell(QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString())),
-                  QLatin1String(Tserial_event::kOpenErrorCaption));
+    QString text = QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString()));
+    // A port the user may not open says how to get the permission.
+    if (link.LastOpenDenied()) {
+      QString how = QString::fromStdString(NoPermissionText(DevicePathFor(portName.toStdString())));
+      how[0] = how[0].toUpper();
+      text += QStringLiteral("\n\n") + how + QLatin1Char('.');
+    }
+    dialogs_.Tell(text, QLatin1String(Tserial_event::kOpenErrorCaption));
     link.engine().SetStatusText(0, QStringLiteral("%1 open ERROR").arg(portName).toStdString());
     return;
   }

@@ -69,6 +69,10 @@ std::string AltimeterLink::LastOpenError() const {
   return port_.lastOpenError();
 }
 
+bool AltimeterLink::LastOpenDenied() const {
+  return port_.lastOpenDenied();
+}
+
 void AltimeterLink::SetTracePath(std::string path) {
   trace_.SetPath(std::move(path));
 }

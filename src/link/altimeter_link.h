@@ -43,6 +43,8 @@ public:
   bool IsConnected() const;
   std::string PortName() const;
   std::string LastOpenError() const;
+  // The last open failed for lack of permission (see Tserial_event).
+  bool LastOpenDenied() const;
 
   // Records every byte in both directions ("%.6f > 3E" lines: seconds since
   // the link was first made, direction, hex byte); empty = no trace.

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "core/emulator_registry.h"
 #include "link/port_names.h"
+#include "link/port_permission.h"
 
 namespace kavro {
 namespace {
@@ -81,6 +84,11 @@ std::vector<PortEntry> ListPorts(const Tserial_event* connected,
   for (std::string& name : EnumeratePorts(connected, extraCandidates)) {
     std::string description = DescribePort(name);
     entries.push_back({std::move(name), std::move(description)});
+  }
+  for (std::string& name : DeniedPorts(extraCandidates)) {
+    std::string note = fmt::format(
+        "no permission: add your user to the '{}' group and log in again", PortGroup(name));
+    entries.push_back({std::move(name), std::move(note), true});
   }
   return entries;
 }

@@ -12,6 +12,9 @@ class Tserial_event;
 struct PortEntry {
   std::string name;
   std::string description;
+  // The port is there but this user may not open it; the description then
+  // says how to get the permission.
+  bool denied = false;
 };
 
 inline constexpr const char* kEmulatorDescription = "altimeter emulator";
@@ -25,7 +28,8 @@ inline constexpr const char* kBuiltInDescription = "built-in serial port";
 // tests.
 std::string DescribePort(const std::string& portName, const std::string& sysfsRoot = "/sys");
 
-// The ports of EnumeratePorts (the connected one first), each described.
+// The ports of EnumeratePorts (the connected one first), each described,
+// then the ports this user may not open, described by what to do about it.
 std::vector<PortEntry> ListPorts(const Tserial_event* connected,
                                  const std::vector<std::string>& extraCandidates = {});
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/emulator_registry.h"
+#include "link/port_permission.h"
 #include "link/serial_event.h"
 
 namespace kavro {
@@ -53,6 +54,21 @@ std::vector<std::string> RunningEmulatorLinks() {
   return links;
 }
 
+// Every device or link that may be a serial port, in the order offered.
+std::vector<std::string> PortCandidates(const std::vector<std::string>& extraCandidates) {
+  std::vector<std::string> candidates;
+  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+    auto devices = DevicesStartingWith("/dev", prefix);
+    candidates.insert(candidates.end(), devices.begin(), devices.end());
+  }
+  auto byId = DevicesStartingWith("/dev/serial/by-id", "");
+  candidates.insert(candidates.end(), byId.begin(), byId.end());
+  auto emulators = RunningEmulatorLinks();
+  candidates.insert(candidates.end(), emulators.begin(), emulators.end());
+  candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
+  return candidates;
+}
+
 } // namespace
 
 std::string DevicePathFor(const std::string& portName) {
@@ -64,13 +80,17 @@ std::string DevicePathFor(const std::string& portName) {
   return "/dev/" + portName;
 }
 
-bool PortOpens(const std::string& path) {
+PortProbe ProbePort(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
-    return false;
+    return IsPermissionError(errno) ? PortProbe::Denied : PortProbe::Unusable;
   bool usable = flock(fd, LOCK_EX | LOCK_NB) == 0 && isatty(fd);
   close(fd);
-  return usable;
+  return usable ? PortProbe::Usable : PortProbe::Unusable;
+}
+
+bool PortOpens(const std::string& path) {
+  return ProbePort(path) == PortProbe::Usable;
 }
 
 std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
@@ -81,17 +101,7 @@ std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
     ports.push_back(connected->getPortName());
     connectedPath = connected->getPortPath();
   }
-  std::vector<std::string> candidates;
-  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
-    auto devices = DevicesStartingWith("/dev", prefix);
-    candidates.insert(candidates.end(), devices.begin(), devices.end());
-  }
-  auto byId = DevicesStartingWith("/dev/serial/by-id", "");
-  candidates.insert(candidates.end(), byId.begin(), byId.end());
-  auto emulators = RunningEmulatorLinks();
-  candidates.insert(candidates.end(), emulators.begin(), emulators.end());
-  candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
-  for (const auto& candidate : candidates) {
+  for (const auto& candidate : PortCandidates(extraCandidates)) {
     if (candidate == connectedPath ||
         std::find(ports.begin(), ports.end(), candidate) != ports.end())
       continue;
@@ -99,6 +109,15 @@ std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
       ports.push_back(candidate);
   }
   return ports;
+}
+
+std::vector<std::string> DeniedPorts(const std::vector<std::string>& extraCandidates) {
+  std::vector<std::string> denied;
+  for (const auto& candidate : PortCandidates(extraCandidates))
+    if (std::find(denied.begin(), denied.end(), candidate) == denied.end() &&
+        ProbePort(candidate) == PortProbe::Denied)
+      denied.push_back(candidate);
+  return denied;
 }
 
 } // namespace kavro

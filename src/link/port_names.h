@@ -11,8 +11,11 @@ class Tserial_event;
 // "COMn" is /dev/ttyS(n-1), any other name is /dev/NAME.
 std::string DevicePathFor(const std::string& portName);
 
-// Whether the device at path can be opened for reading and writing and
-// taken for exclusive use right now (it is closed again at once).
+// What a trial open of a device finds: usable (it opens for reading and
+// writing and can be taken for exclusive use right now; it is closed again
+// at once), there but not for this user, or neither.
+enum class PortProbe { Usable, Denied, Unusable };
+PortProbe ProbePort(const std::string& path);
 bool PortOpens(const std::string& path);
 
 // The ports offered for selection, found by trial opening: the connected
@@ -22,5 +25,9 @@ bool PortOpens(const std::string& path);
 // listed once.
 std::vector<std::string> EnumeratePorts(const Tserial_event* connected,
                                         const std::vector<std::string>& extraCandidates = {});
+
+// The candidates of EnumeratePorts that exist but that this user may not
+// open, so that they can be shown with what to do about it.
+std::vector<std::string> DeniedPorts(const std::vector<std::string>& extraCandidates = {});
 
 } // namespace kavro

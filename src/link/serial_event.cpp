@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "link/port_names.h"
+#include "link/port_permission.h"
 
 namespace kavro {
 namespace {
@@ -78,6 +79,7 @@ int32_t Tserial_event::openPort(const char* path, int32_t baudRate, int32_t pari
   ClosePort();
   int32_t result = kOpenOk;
   std::string reason;
+  bool denied = false;
   if (path == nullptr) {
     result = kNoPath;
     reason = "no device path";
@@ -90,8 +92,10 @@ int32_t Tserial_event::openPort(const char* path, int32_t baudRate, int32_t pari
     parity_ = parity;
     fd_ = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
+      const int error = errno;
       result = kOpenFailed;
-      reason = std::strerror(errno);
+      denied = IsPermissionError(error);
+      reason = denied ? NoPermissionText(path) : std::strerror(error);
     } else if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
       // TIOCEXCL does not hold root back, the lock does.
       result = kOpenFailed;
@@ -142,11 +146,13 @@ int32_t Tserial_event::openPort(const char* path, int32_t baudRate, int32_t pari
     ClosePort();
     std::lock_guard lock(namesMutex_);
     lastOpenError_ = reason;
+    lastOpenDenied_ = denied;
     return result;
   }
   {
     std::lock_guard lock(namesMutex_);
     lastOpenError_.clear();
+    lastOpenDenied_ = false;
   }
   stopRequested_.store(false, std::memory_order_release);
   connected_.store(true, std::memory_order_release);
@@ -199,6 +205,11 @@ std::string Tserial_event::getPortPath() const {
 std::string Tserial_event::lastOpenError() const {
   std::lock_guard lock(namesMutex_);
   return lastOpenError_;
+}
+
+bool Tserial_event::lastOpenDenied() const {
+  std::lock_guard lock(namesMutex_);
+  return lastOpenDenied_;
 }
 
 int32_t Tserial_event::queuedBytes() const {

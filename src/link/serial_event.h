@@ -53,6 +53,9 @@ public:
   std::string getPortPath() const;
   // Why the last open failed: "Cannot Connect to NAME: reason".
   std::string lastOpenError() const;
+  // The last open failed because the user may not open the device; the
+  // reason then says how to get the permission.
+  bool lastOpenDenied() const;
 
   // Queues bytes for the port thread without blocking. Any thread may call
   // these: the engine queues from the thread that runs the commands (the GUI
@@ -109,6 +112,7 @@ private:
   std::string portPath_;
   std::string portName_;
   std::string lastOpenError_;
+  bool lastOpenDenied_ = false;
 
   uint8_t staging_[kMaxWrite + 1] = {};
   // The transmit ring is single-producer, single-consumer: one producer at a

@@ -6,8 +6,10 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -118,6 +120,24 @@ TEST_F(LinkCommands, FailuresEndWithOneLineAndLeaveNoFile) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.kdf"))) << c.name;
     emulator.reset();
   }
+}
+
+// A port the user may not open says how to get the permission. As root the
+// tool runs as nobody, since root opens any device.
+TEST_F(LinkCommands, APortWithoutPermissionSaysHowToGetIt) {
+  Start();
+  const std::string device = emulator->DevicePath();
+  ASSERT_EQ(chmod(device.c_str(), geteuid() == 0 ? 0600 : 0000), 0);
+  std::vector<std::string> command = {KAVRO_CLI_PATH, "altimeter", "--port", device, "version"};
+  if (geteuid() == 0)
+    command.insert(command.begin(),
+                   {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  const auto result = test::RunProcess(command);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(LastLine(result.err),
+            "Cannot Connect to " + device + ": you have no permission to open " + device +
+                ": add your user to the 'dialout' group (sudo usermod -aG dialout $USER) and "
+                "log in again\n");
 }
 
 // A device that talks but never answers is given up at the wait's deadline,
