@@ -10,9 +10,9 @@
 #include "analysis/motor_analysis.h"
 #include "core/rocket_db.h"
 #include "ui/flight_document.h"
+#include "ui/locale_number.h"
 #include "ui/user_dialogs.h"
 #include "views/analysis/flight_info_form.h"
-#include "views/analysis/locale_number.h"
 #include "views/analysis/motors_grid.h"
 
 namespace kavro {

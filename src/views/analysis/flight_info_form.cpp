@@ -14,8 +14,8 @@
 #include "analysis/mass_units.h"
 #include "core/rocket_db.h"
 #include "ui/flight_document.h"
+#include "ui/locale_number.h"
 #include "ui/settings.h"
-#include "views/analysis/locale_number.h"
 #include "views/analysis/motors_grid.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "app/app_test_support.h"
-#include "views/analysis/locale_number.h"
+#include "ui/locale_number.h"
 
 namespace kavro::test {
 

@@ -1,4 +1,4 @@
-#include "views/analysis/locale_number.h"
+#include "ui/locale_number.h"
 
 #include <cmath>
 #include <limits>
