@@ -1,4 +1,7 @@
 // The flight information window's five pages and its buttons.
+#include <algorithm>
+#include <utility>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>

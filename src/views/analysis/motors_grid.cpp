@@ -127,10 +127,6 @@ void MotorsGrid::focusInEvent(QFocusEvent* event) {
     emit entered();
 }
 
-} // namespace kavro
-
-namespace kavro {
-
 bool MotorsGrid::focusNextPrevChild(bool next) {
   // Tab past the last cell, or Shift+Tab before the first, leaves the table
   // instead of going round it again, so that the keyboard reaches the rest

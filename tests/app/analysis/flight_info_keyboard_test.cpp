@@ -145,6 +145,13 @@ private slots:
     }
     QTest::keyClick(&grid, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form().OKButton);
+    // Shift+Tab walks back and leaves before the first cell.
+    grid.setFocus(Qt::TabFocusReason);
+    grid.setCurrentCell(0, 1);
+    QTest::keyClick(&grid, Qt::Key_Backtab);
+    QCOMPARE(grid.currentColumn(), 0);
+    QTest::keyClick(&grid, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), form().PageControl1->tabBar());
 
     grid.setFocus(Qt::TabFocusReason);
     grid.setCurrentCell(4, 8);
