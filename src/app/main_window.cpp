@@ -29,6 +29,7 @@
 #include "views/altimeter/altimeter_options_form.h"
 #include "views/altimeter/calibration_procedure.h"
 #include "views/altimeter/firmware_upload.h"
+#include "views/analysis/flight_info_form.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro {
@@ -106,6 +107,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   aboutBox_ = new TAboutBox(this);
   CreateAltimeterWindows();
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);
   calibration_ = new CalibrationProcedure(MakeAltimeterAccess(), this);
@@ -244,7 +246,7 @@ void TForm1::BuildToolBar() {
 }
 
 void TForm1::DisableUnbuiltCommands() {
-  for (QAction* item : {FlightInformation1, MotorAnalysis1, CDCalculator1})
+  for (QAction* item : {MotorAnalysis1, CDCalculator1})
     item->setEnabled(false);
   for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
     ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
@@ -378,9 +380,12 @@ void TForm1::ExportInterpretedDataClick() {
   exportForm_->activateWindow();
 }
 
+void TForm1::FlightInformation1Click() {
+  flightInfo_->ShowFlightInformation();
+}
+
 // The windows behind these commands are not built yet; their items and
 // buttons stay disabled until they are.
-void TForm1::FlightInformation1Click() {}
 void TForm1::MotorAnalysis1Click() {}
 void TForm1::CDCalculator1Click() {}
 

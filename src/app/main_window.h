@@ -35,6 +35,7 @@ class StatsPanel;
 class TAboutBox;
 class TChartForm;
 class TExportIntForm;
+class TFlightInfoForm;
 class TV2_AltimeterOptionsForm;
 class TSerialPortSelectionForm;
 class TV2_AltimeterDiagsForm;
@@ -77,6 +78,7 @@ public:
   QTableView* InterpretedDataGrid = nullptr;
   TExportIntForm& ExportForm() { return *exportForm_; }
   TChartForm& Graph() { return *graph_; }
+  TFlightInfoForm& FlightInfoForm() { return *flightInfo_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
   TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
   TV2_AltimeterDiagsForm& Diagnostics() { return *diagsForm_; }
@@ -225,6 +227,7 @@ private:
   // The other windows, created once at start-up and then only shown.
   TAboutBox* aboutBox_ = nullptr;
   TChartForm* graph_ = nullptr;
+  TFlightInfoForm* flightInfo_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
   TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
   TV2_AltimeterDiagsForm* diagsForm_ = nullptr;

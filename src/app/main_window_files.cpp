@@ -15,6 +15,7 @@
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/altimeter/altimeter_diags_form.h"
+#include "views/analysis/flight_info_form.h"
 
 namespace kavro {
 
@@ -81,6 +82,9 @@ void TForm1::Open1Click() {
   const QString path = dialogs_.OpenFile(KdfDialog(false));
   if (path.isEmpty())
     return;
+  // Its unapplied edits belong to the flight that is being replaced.
+  if (flightInfo_->isVisible())
+    flightInfo_->hide();
   OpenFlightFile(path);
 }
 

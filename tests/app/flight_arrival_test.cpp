@@ -113,13 +113,13 @@ private slots:
   }
 
   void CommandsWithoutTheirWindowsAreOfferedDisabled() {
-    for (QAction* item :
-         {window().FlightInformation1, window().MotorAnalysis1, window().CDCalculator1})
+    for (QAction* item : {window().MotorAnalysis1, window().CDCalculator1})
       QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
     for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
       QVERIFY2(!window().ToolBar1->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
     for (QAction* item : {window().Open1, window().DownloadFlightData1, window().FlightDataGraph1,
-                          window().ProfileEditor1, window().Com1, window().MenuAltimeterDiags})
+                          window().ProfileEditor1, window().Com1, window().MenuAltimeterDiags,
+                          window().FlightInformation1})
       QVERIFY2(item->isEnabled(), qPrintable(item->text()));
     QVERIFY(
         window().ToolBar1->findChild<QAction*>(QStringLiteral("FlightProfileBtn"))->isEnabled());
