@@ -15,3 +15,6 @@ fi
 if [ -x "$build/bench/altimeter_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/altimeter_bench"
 fi
+if [ -x "$build/bench/analysis_windows_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/analysis_windows_bench"
+fi

@@ -70,12 +70,15 @@ void WriteMotorTexts(kavro::RocketDB& db) {
     db.LaunchTemperature = 70;
     db.LaunchPressure = 29.9f;
   }
-  if (!kavro::AnalyzeMotor(db).ok())
-    return;
+  const kavro::MotorAnalysisResult result = kavro::AnalyzeMotor(db);
   std::string text;
-  (void)kavro::FormatThrustCsv(db, text);
-  (void)kavro::FormatEngineFile(db, text);
-  (void)kavro::FormatDragCsv(db, text);
+  if (result.ThrustDone()) {
+    (void)kavro::FormatThrustCsv(db, text);
+    (void)kavro::FormatEngineFile(db, text);
+  }
+  // The drag half stands on its own.
+  if (result.DragDone())
+    (void)kavro::FormatDragCsv(db, text);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "core/file_io.h"
@@ -32,6 +33,16 @@ std::vector<DragPoint> DragAveragePoints(const FloatSeries& dragCoefficient,
     }
   }
   return points;
+}
+
+Status CheckDragCurveCurrent(const RocketDB& db) {
+  const long long entries = static_cast<long long>(db.ApogeeIndex) - db.MecoIndex + 1;
+  if (entries < 1 || db.DragCoefficient.size() != static_cast<size_t>(entries) ||
+      db.MachNumber.size() != db.DragCoefficient.size())
+    return Status::Fail(fmt::format("no drag curve for the coast from MECO at sample {} to apogee "
+                                    "at sample {}; run the motor analysis first",
+                                    db.MecoIndex, db.ApogeeIndex));
+  return Status::Ok();
 }
 
 Status FormatDragCsv(const RocketDB& db, std::string& out) {

@@ -26,6 +26,10 @@ std::vector<DragPoint> DragRawPoints(const FloatSeries& dragCoefficient,
 std::vector<DragPoint> DragAveragePoints(const FloatSeries& dragCoefficient,
                                          const FloatSeries& machNumber);
 
+// Why the drag and Mach series do not hold the coast of the record's events,
+// one entry per sample from MecoIndex to ApogeeIndex; Ok when they do.
+Status CheckDragCurveCurrent(const RocketDB& db);
+
 // "Mach #, CD", then "%.3f, %.1f" for every entry, negative Mach numbers
 // included.
 Status FormatDragCsv(const RocketDB& db, std::string& out);

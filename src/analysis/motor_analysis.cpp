@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "analysis/drag_curve.h"
+#include "analysis/drag_files.h"
+#include "analysis/motor_files.h"
 #include "analysis/thrust_curve.h"
 
 namespace kavro {
@@ -87,32 +89,38 @@ void ResetMotorResults(RocketDB& db) {
 
 MotorAnalysisResult AnalyzeMotor(RocketDB& db) {
   ResetMotorResults(db);
+  auto refused = [](MotorAnalysisOutcome outcome, const char* text) {
+    return MotorAnalysisResult{outcome, text, Status::Fail(text), Status::Fail(text)};
+  };
   if (!db.DataLoaded)
-    return {MotorAnalysisOutcome::NoFlight, kNoDataLoadedText};
+    return refused(MotorAnalysisOutcome::NoFlight, kNoDataLoadedText);
   if (!MotorDataDefined(db))
-    return {MotorAnalysisOutcome::RocketDataMissing, kRocketDataMissingText};
+    return refused(MotorAnalysisOutcome::RocketDataMissing, kRocketDataMissingText);
 
-  // The burn time is stored only once the checks have passed, so a refused
-  // flight keeps none made from a period that is not a number.
-  Status done = CheckThrustInputs(db);
-  if (done.ok()) {
-    db.MecoTime = BurnTime(db);
-    done = ComputeThrustCurve(db);
+  // A period that is not a number leaves no burn time rather than one that
+  // would print as "nan".
+  const float burnTime = BurnTime(db);
+  db.MecoTime = std::isfinite(burnTime) ? burnTime : 0.0f;
+  MotorAnalysisResult result;
+  result.thrust = ComputeThrustCurve(db);
+  // The coast alone gives the drag: a burn the method cannot measure does
+  // not take it away.
+  result.drag = ComputeDragCurve(db);
+  if (!result.thrust.ok() || !result.drag.ok()) {
+    result.outcome = MotorAnalysisOutcome::FlightNotAnalysable;
+    result.message = !result.thrust.ok() ? result.thrust.error : result.drag.error;
   }
-  if (done.ok())
-    done = ComputeDragCurve(db);
-  if (!done.ok()) {
-    // Curves of other events would be mistaken for this flight's.
-    ResetMotorResults(db);
-    db.DragCoefficient.clear();
-    db.MachNumber.clear();
-    return {MotorAnalysisOutcome::FlightNotAnalysable, done.error};
-  }
-  return {};
+  return result;
 }
 
 bool RunMotorAnalysis(RocketDB& db) {
   return AnalyzeMotor(db).ok();
+}
+
+MotorAnalysisResult AnalysisOfRecord(RocketDB& db) {
+  if (MotorDataDefined(db) && CheckThrustCurveCurrent(db).ok() && CheckDragCurveCurrent(db).ok())
+    return {};
+  return AnalyzeMotor(db);
 }
 
 } // namespace kavro

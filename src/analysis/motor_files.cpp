@@ -27,7 +27,9 @@ Status WriteFormatted(const RocketDB& db, const std::string& path,
 } // namespace
 
 Status CheckThrustCurveCurrent(const RocketDB& db) {
-  if (db.MecoIndex < 1 || db.Thrust.size() < static_cast<size_t>(db.MecoIndex))
+  // The analysis gives one entry per boost sample: a curve of any other
+  // length belongs to another MECO.
+  if (db.MecoIndex < 1 || db.Thrust.size() != static_cast<size_t>(db.MecoIndex))
     return Status::Fail(fmt::format("no thrust curve for MECO at sample {}; run the motor "
                                     "analysis first",
                                     db.MecoIndex));

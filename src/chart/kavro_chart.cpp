@@ -8,6 +8,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QTimer>
@@ -19,6 +20,10 @@ namespace {
 
 // About 30 repaints a second while points stream in.
 constexpr int kSyncIntervalMs = 33;
+
+// The most ticks an axis with an increment carries before the increment
+// widens.
+constexpr double kMaxIncrementTicks = 15;
 
 int Index(ChartAxis axis) {
   return static_cast<int>(axis);
@@ -59,12 +64,17 @@ KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
     chart->addAxis(axes_[i], places[i]);
     // A zoom, a fixed range or an automatic fit: the visible points change.
     connect(axes_[i], &QValueAxis::rangeChanged, this, [this, i] {
+      ApplyIncrement(static_cast<ChartAxis>(i));
       if (!syncing_) {
         ScheduleSync();
         // A zoom leaves odd tick values; round the range out to ones a
         // person would label.
         if (IsZoomed())
           QTimer::singleShot(0, this, [this, i] {
+            // The zoom may have been undone meanwhile; the data's own range
+            // stands then.
+            if (!IsZoomed())
+              return;
             syncing_ = true;
             axes_[i]->applyNiceNumbers();
             syncing_ = false;
@@ -168,6 +178,20 @@ QColor KavroChart::SeriesColour(int series) const {
   return series_[series].view->color();
 }
 
+void KavroChart::SetSeriesWidth(int series, int width) {
+  QXYSeries* view = series_[series].view;
+  QPen pen = view->pen();
+  if (pen.width() == width)
+    return;
+  pen.setWidth(width);
+  view->setPen(pen);
+  Invalidate();
+}
+
+int KavroChart::SeriesWidth(int series) const {
+  return series_[series].view->pen().width();
+}
+
 void KavroChart::SetSeriesActive(int series, bool active) {
   if (series_[series].view->isVisible() == active)
     return;
@@ -218,6 +242,7 @@ bool KavroChart::AxisAutomatic(ChartAxis axis) const {
 
 void KavroChart::SetAxisRange(ChartAxis axis, double minimum, double maximum) {
   automatic_[Index(axis)] = false;
+  minimum_[Index(axis)].reset();
   Axis(axis)->setRange(minimum, maximum);
 }
 
@@ -225,8 +250,67 @@ std::pair<double, double> KavroChart::AxisRange(ChartAxis axis) const {
   return {Axis(axis)->min(), Axis(axis)->max()};
 }
 
+void KavroChart::SetAxisMinimum(ChartAxis axis, std::optional<double> minimum) {
+  automatic_[Index(axis)] = true;
+  minimum_[Index(axis)] = minimum;
+  FitAutomaticAxes();
+  SyncAll();
+}
+
+void KavroChart::SetAxisIncrement(ChartAxis axis, double step) {
+  increment_[Index(axis)] = step > 0 && std::isfinite(step) ? step : 0;
+  ApplyIncrement(axis);
+  Invalidate();
+}
+
+double KavroChart::AxisTickInterval(ChartAxis axis) const {
+  QValueAxis* target = Axis(axis);
+  if (target->tickType() == QValueAxis::TicksDynamic)
+    return target->tickInterval();
+  return (target->max() - target->min()) / std::max(1, target->tickCount() - 1);
+}
+
+void KavroChart::ApplyIncrement(ChartAxis axis) {
+  QValueAxis* target = Axis(axis);
+  const double step = increment_[Index(axis)];
+  if (step <= 0) {
+    target->setTickType(QValueAxis::TicksFixed);
+    return;
+  }
+  const double span = target->max() - target->min();
+  // 1, 2, 5, 10, 20, 50 ... times the step.
+  double interval = step;
+  for (int k = 0; span / interval > kMaxIncrementTicks + 1e-6 && k < 300; ++k)
+    interval *= k % 3 == 1 ? 2.5 : 2.0;
+  target->setTickAnchor(0);
+  target->setTickInterval(interval);
+  target->setTickType(QValueAxis::TicksDynamic);
+}
+
 void KavroChart::SetAxisGrid(ChartAxis axis, bool visible) {
   Axis(axis)->setGridLineVisible(visible);
+}
+
+void KavroChart::SetAxisMinorGrid(ChartAxis axis, bool visible) {
+  QValueAxis* target = Axis(axis);
+  target->setMinorTickCount(visible ? 1 : 0);
+  QPen pen = target->minorGridLinePen();
+  pen.setStyle(Qt::DotLine);
+  target->setMinorGridLinePen(pen);
+  target->setMinorGridLineVisible(visible);
+  Invalidate();
+}
+
+void KavroChart::SetAxisLineVisible(ChartAxis axis, bool visible) {
+  Axis(axis)->setLineVisible(visible);
+  Invalidate();
+}
+
+void KavroChart::SetAxisTitleBold(ChartAxis axis, bool bold) {
+  QFont font = Axis(axis)->titleFont();
+  font.setBold(bold);
+  Axis(axis)->setTitleFont(font);
+  Invalidate();
 }
 
 void KavroChart::SetTitle(const QString& title) {
@@ -363,13 +447,31 @@ void KavroChart::FitAutomaticAxes() {
         }
       }
     }
+    QValueAxis* target = Axis(axis);
+    if (const std::optional<double> minimum = minimum_[Index(axis)]) {
+      // The lower end stays; the upper one is rounded out to a tick.
+      low = *minimum;
+      if (!(high > low))
+        high = low + 1;
+      const double step = increment_[Index(axis)];
+      syncing_ = true;
+      if (step > 0) {
+        high = low + std::ceil((high - low) / step - 1e-9) * step;
+      } else {
+        target->setRange(low, high);
+        target->applyNiceNumbers();
+        high = std::max(target->max(), high);
+      }
+      target->setRange(low, high);
+      syncing_ = false;
+      continue;
+    }
     if (low > high)
       continue;
     if (low == high) {
       low -= 1;
       high += 1;
     }
-    QValueAxis* target = Axis(axis);
     syncing_ = true;
     target->setRange(low, high);
     target->applyNiceNumbers();
@@ -499,7 +601,16 @@ void KavroChart::paintEvent(QPaintEvent* /*event*/) {
   painter.drawPixmap(0, 0, cache_);
   if (crossHair_) {
     const QRectF plot = PlotRect();
-    painter.setPen(QPen(crossHairColour_, 1, crossHairStyle_));
+    if (painter.paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+      // Exclusive-or with the back wall mixed in: the back wall turns the
+      // cross-hair colour, a curve under the lines turns a colour of its
+      // own.
+      const QRgb mixed = (backWall_.rgb() ^ crossHairColour_.rgb()) & 0x00FFFFFF;
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      painter.setPen(QPen(QColor::fromRgb(mixed), 1, crossHairStyle_));
+    } else {
+      painter.setPen(QPen(crossHairColour_, 1, crossHairStyle_));
+    }
     painter.drawLine(QPointF(crossHair_->x(), plot.top()), QPointF(crossHair_->x(), plot.bottom()));
     painter.drawLine(QPointF(plot.left(), crossHair_->y()), QPointF(plot.right(), crossHair_->y()));
   }

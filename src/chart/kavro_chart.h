@@ -51,6 +51,9 @@ public:
 
   void SetSeriesColour(int series, const QColor& colour);
   QColor SeriesColour(int series) const;
+  // The pen width of a line series, in pixels.
+  void SetSeriesWidth(int series, int width);
+  int SeriesWidth(int series) const;
   void SetSeriesActive(int series, bool active);
   bool SeriesActive(int series) const;
   void SetSeriesAxis(int series, ChartAxis vertical);
@@ -64,7 +67,20 @@ public:
   bool AxisAutomatic(ChartAxis axis) const;
   void SetAxisRange(ChartAxis axis, double minimum, double maximum);
   std::pair<double, double> AxisRange(ChartAxis axis) const;
+  // An automatic axis whose lower end stays at minimum while the upper end
+  // follows the data; nullopt lets both ends follow again.
+  void SetAxisMinimum(ChartAxis axis, std::optional<double> minimum);
+  // Ticks at whole multiples of step; where the range would carry more than
+  // about fifteen of them, at multiples of 2, 5, 10, 20 ... times step, so
+  // the labels never run into each other. 0 returns to the default ticks.
+  void SetAxisIncrement(ChartAxis axis, double step);
+  // The tick spacing in use.
+  double AxisTickInterval(ChartAxis axis) const;
   void SetAxisGrid(ChartAxis axis, bool visible);
+  // A dotted grid line halfway between the ticks.
+  void SetAxisMinorGrid(ChartAxis axis, bool visible);
+  void SetAxisLineVisible(ChartAxis axis, bool visible);
+  void SetAxisTitleBold(ChartAxis axis, bool bold);
 
   void SetTitle(const QString& title);
   QString Title() const;
@@ -89,7 +105,9 @@ public:
 
   // Called after each paint of the chart, with a painter in widget pixels.
   void SetAfterDraw(std::function<void(QPainter&)> hook) { afterDraw_ = std::move(hook); }
-  // The cross-hair over the cached chart; nullopt removes it.
+  // The cross-hair over the cached chart; nullopt removes it. Its lines are
+  // drawn exclusive-or with the back wall's colour mixed in, so they show in
+  // the given colour over the back wall and stand out over every curve.
   void SetCrossHair(std::optional<QPoint> position, const QColor& colour, Qt::PenStyle style);
   std::optional<QPoint> CrossHair() const { return crossHair_; }
 
@@ -140,12 +158,15 @@ private:
   void SyncSeries(Series& series);
   void SyncAll();
   void FitAutomaticAxes();
+  void ApplyIncrement(ChartAxis axis);
   void Invalidate();
   void PaintChart(QPainter& painter, const QRectF& target, QSizeF layoutSize);
 
   std::vector<Series> series_;
   QValueAxis* axes_[3] = {nullptr, nullptr, nullptr};
   bool automatic_[3] = {true, true, true};
+  std::optional<double> minimum_[3];
+  double increment_[3] = {0, 0, 0};
   QString footText_;
   QColor backWall_;
   std::function<void(QPainter&)> afterDraw_;

@@ -137,6 +137,16 @@ int RunMotor(const MotorOptions& options) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return Report(Status::Fail(text + " Missing: " + MissingRocketData(db) + "."), kFailed);
   }
+  if (!result.ThrustDone()) {
+    // The drag curve rests on the coast alone: a drag CSV asked for is still
+    // written, and the thrust half's reason is the failure.
+    if (result.DragDone() && !options.dragCsv.empty()) {
+      Status written = WriteDragCsv(db, options.dragCsv);
+      if (!written.ok())
+        Report(Status::Fail(options.dragCsv + ": " + written.error), kFailed);
+    }
+    return Report(Status::Fail(result.message), kFailed);
+  }
   if (!result.ok())
     return Report(Status::Fail(result.message), kFailed);
   if (options.isp)

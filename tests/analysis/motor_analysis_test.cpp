@@ -8,6 +8,7 @@
 #include "analysis/hand_flight.h"
 #include "analysis/motor_analysis.h"
 #include "analysis/motor_class.h"
+#include "analysis/thrust_curve.h"
 
 namespace kavro::test {
 namespace {
@@ -56,8 +57,12 @@ TEST(MotorAnalysisGate, RefusesWithoutAFlightOrWithAnyRocketInputAtZero) {
     c.spoil(db);
     MotorAnalysisResult result = AnalyzeMotor(db);
     EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.ThrustDone(), c.outcome == MotorAnalysisOutcome::Done);
+    EXPECT_EQ(result.DragDone(), c.outcome == MotorAnalysisOutcome::Done);
     if (c.outcome == MotorAnalysisOutcome::Done)
       continue;
+    EXPECT_EQ(result.thrust.error, result.message);
+    EXPECT_EQ(result.drag.error, result.message);
     EXPECT_EQ(result.message, c.outcome == MotorAnalysisOutcome::NoFlight
                                   ? "There is no data file loaded"
                                   : "Please enter all rocket information in the Motor "
@@ -68,33 +73,36 @@ TEST(MotorAnalysisGate, RefusesWithoutAFlightOrWithAnyRocketInputAtZero) {
 }
 
 TEST(MotorAnalysisGate, FlightsTheMethodCannotMeasureSayWhatToMove) {
+  // dragEntries: the coast's entries when the drag half still measures it,
+  // 0 when the events leave it no coast either.
   struct Case {
     const char* name;
     void (*spoil)(RocketDB&);
     const char* says;
+    size_t dragEntries;
   };
   const Case cases[] = {
-      {"MECO at sample 0", [](RocketDB& db) { db.MecoIndex = 0; }, "move MECO"},
+      {"MECO at sample 0", [](RocketDB& db) { db.MecoIndex = 0; }, "move MECO", 7},
       {"MECO one sample before apogee", [](RocketDB& db) { db.ApogeeIndex = 4; },
-       "burn-out must come at least two samples before apogee"},
-      {"apogee before MECO", [](RocketDB& db) { db.ApogeeIndex = 1; }, "move MECO or apogee"},
+       "burn-out must come at least two samples before apogee", 2},
+      {"apogee before MECO", [](RocketDB& db) { db.ApogeeIndex = 1; }, "move MECO or apogee", 0},
       {"apogee beyond the series", [](RocketDB& db) { db.ApogeeIndex = 7; },
-       "beyond the flight's 7 samples"},
+       "beyond the flight's 7 samples", 0},
       {"MECO beyond the smoothed series",
        [](RocketDB& db) {
          db.AccelerationSmoothed = {1, 2, 3};
        },
-       "smoothed acceleration"},
-      {"no interpreted series", [](RocketDB& db) { db.Velocity.clear(); }, "interpreted"},
-      {"sample period 0", [](RocketDB& db) { db.SamplePeriod = 0; }, "sample period"},
-      {"gain 0", [](RocketDB& db) { db.AccGain = 0; }, "gain"},
+       "smoothed acceleration", 4},
+      {"no interpreted series", [](RocketDB& db) { db.Velocity.clear(); }, "interpreted", 0},
+      {"sample period 0", [](RocketDB& db) { db.SamplePeriod = 0; }, "sample period", 4},
+      {"gain 0", [](RocketDB& db) { db.AccGain = 0; }, "gain", 4},
       {"boost nets summing to zero",
        [](RocketDB& db) {
          db.AccHi[0] = 40;
          db.AccHi[1] = 140;
          db.AccHi[2] = 90;
        },
-       "no acceleration beyond the coast"},
+       "no acceleration beyond the coast", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,9 +114,95 @@ TEST(MotorAnalysisGate, FlightsTheMethodCannotMeasureSayWhatToMove) {
     MotorAnalysisResult result = AnalyzeMotor(db);
     EXPECT_EQ(result.outcome, MotorAnalysisOutcome::FlightNotAnalysable);
     EXPECT_NE(result.message.find(c.says), std::string::npos) << result.message;
+    EXPECT_FALSE(result.ThrustDone());
+    EXPECT_EQ(result.thrust.error, result.message);
     ExpectNothingComputed(db);
-    EXPECT_TRUE(db.DragCoefficient.empty());
-    EXPECT_TRUE(db.MachNumber.empty());
+    // The drag half stands on its own: it is done exactly when the coast is
+    // there, and then the earlier run's entries are gone.
+    EXPECT_EQ(result.DragDone(), c.dragEntries > 0) << result.drag.error;
+    EXPECT_EQ(db.DragCoefficient.size(), c.dragEntries);
+    EXPECT_EQ(db.MachNumber.size(), c.dragEntries);
+  }
+}
+
+TEST(MotorAnalysisGate, ARefusedBurnLeavesTheDragCurveOfAGoodCoast) {
+  RocketDB whole;
+  FillShortBurn(whole);
+  MotorAnalysisResult done = AnalyzeMotor(whole);
+  ASSERT_TRUE(done.ok());
+  EXPECT_TRUE(done.ThrustDone() && done.DragDone());
+  EXPECT_EQ(done.message, "");
+
+  // The same coast behind a burn whose boost samples net to nothing.
+  RocketDB flight;
+  FillShortBurn(flight);
+  flight.AccHi[0] = 40;
+  flight.AccHi[1] = 140;
+  flight.AccHi[2] = 90;
+  flight.MecoTime = 5;
+  MotorAnalysisResult result = AnalyzeMotor(flight);
+  EXPECT_FALSE(result.ok());
+  EXPECT_FALSE(result.ThrustDone());
+  EXPECT_TRUE(result.DragDone());
+  EXPECT_FALSE(RunMotorAnalysis(flight));
+  ExpectNothingComputed(flight);
+  // The burn time is that of this MECO, not of an earlier run.
+  EXPECT_FLOAT_EQ(flight.MecoTime, 0.03f);
+  EXPECT_EQ(flight.DragCoefficient, whole.DragCoefficient);
+  EXPECT_EQ(flight.MachNumber, whole.MachNumber);
+  std::string refused;
+  std::string expected;
+  ASSERT_TRUE(FormatDragCsv(flight, refused).ok());
+  ASSERT_TRUE(FormatDragCsv(whole, expected).ok());
+  EXPECT_EQ(refused, expected);
+  EXPECT_EQ(DragAveragePoints(flight.DragCoefficient, flight.MachNumber).size(),
+            DragAveragePoints(whole.DragCoefficient, whole.MachNumber).size());
+}
+
+TEST(MotorAnalysisGate, TheRecordsAnalysisRunsAgainOnlyWhenItsCurvesAreNotCurrent) {
+  struct Case {
+    const char* name;
+    void (*change)(RocketDB&);
+    bool runsAgain; // the Isp step made after the first run is gone
+  };
+  const Case cases[] = {
+      {"nothing changed", [](RocketDB&) {}, false},
+      {"MECO moved on", [](RocketDB& db) { db.MecoIndex = 4; }, true},
+      {"MECO moved back", [](RocketDB& db) { db.MecoIndex = 2; }, true},
+      {"apogee moved on", [](RocketDB& db) { db.ApogeeIndex = 5; }, true},
+      {"both moved back together", [](RocketDB& db) { --db.MecoIndex, --db.ApogeeIndex; }, true},
+      {"curves cleared", [](RocketDB& db) { db.ResetMotorResults(); }, true},
+      {"rocket data gone", [](RocketDB& db) { db.RocketDiameter = 0; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RocketDB db;
+    FillShortBurn(db);
+    ASSERT_TRUE(RunMotorAnalysis(db));
+    const float computed = db.SpecificImpulse;
+    db.SpecificImpulse = computed + 1;
+    ASSERT_TRUE(AdjustIsp(db, computed));
+    c.change(db);
+    const MotorAnalysisResult result = AnalysisOfRecord(db);
+    if (!c.runsAgain) {
+      EXPECT_TRUE(result.ok());
+      EXPECT_FLOAT_EQ(db.SpecificImpulse, computed + 1);
+      continue;
+    }
+    // As a fresh analysis of the changed flight says and computes.
+    RocketDB fresh;
+    FillShortBurn(fresh);
+    c.change(fresh);
+    const MotorAnalysisResult expected = AnalyzeMotor(fresh);
+    EXPECT_EQ(result.outcome, expected.outcome);
+    EXPECT_EQ(result.thrust.error, expected.thrust.error);
+    EXPECT_EQ(result.drag.error, expected.drag.error);
+    EXPECT_EQ(db.SpecificImpulse, fresh.SpecificImpulse);
+    EXPECT_EQ(db.Thrust, fresh.Thrust);
+    // A refusal at the gate keeps the earlier drag series in both.
+    if (expected.DragDone()) {
+      EXPECT_EQ(db.DragCoefficient, fresh.DragCoefficient);
+    }
   }
 }
 
@@ -134,6 +228,11 @@ TEST(MotorAnalysisGate, NonFiniteInputsLeaveNoNonFiniteResults) {
     EXPECT_EQ(result.outcome, MotorAnalysisOutcome::FlightNotAnalysable);
     ExpectNothingComputed(db);
     EXPECT_TRUE(std::isfinite(db.MecoTime)) << db.MecoTime;
+    // The drag half, done on its own, stores no value off every scale either.
+    for (size_t j = 0; j < db.DragCoefficient.size(); ++j) {
+      EXPECT_TRUE(std::isfinite(db.DragCoefficient[j])) << j;
+      EXPECT_TRUE(std::isfinite(db.MachNumber[j])) << j;
+    }
   }
 }
 

@@ -96,6 +96,10 @@ TEST(EngineFile, RefusesACurveOfAnotherMeco) {
   EXPECT_NE(FormatEngineFile(db, text).error.find("run the motor analysis"), std::string::npos);
   EXPECT_FALSE(FormatThrustCsv(db, text).ok());
   EXPECT_FALSE(FormatRaspEngineFile(db, text).ok());
+  // MECO moved back: the longer curve is not this burn's either.
+  db.MecoIndex = 8;
+  EXPECT_NE(FormatThrustCsv(db, text).error.find("run the motor analysis"), std::string::npos);
+  EXPECT_FALSE(FormatEngineFile(db, text).ok());
 }
 
 TEST(RaspEngineFile, TheCheckerNamesWhatTheOlderFileBreaksAndPassesTheNewOne) {
@@ -172,6 +176,38 @@ TEST(DragCsv, WritesEveryEntryRounded) {
   TempDir dir;
   ASSERT_TRUE(WriteDragCsv(db, dir.file("cd.csv")).ok());
   EXPECT_EQ(ReadText(dir.file("cd.csv")), "Mach #, CD\n0.512, 0.5\n-0.001, 3.2\n");
+}
+
+TEST(DragCurve, IsCurrentWithOneEntryPerSampleOfTheCoast) {
+  struct Case {
+    const char* name;
+    int meco;
+    int apogee;
+    size_t cd;
+    size_t mach;
+    bool current;
+  };
+  const Case cases[] = {
+      {"coast of four", 3, 6, 4, 4, true},
+      {"MECO on apogee", 5, 5, 1, 1, true},
+      {"apogee moved on", 3, 7, 4, 4, false},
+      {"nothing computed", 3, 6, 0, 0, false},
+      {"series of different lengths", 3, 6, 4, 3, false},
+      {"apogee before MECO", 6, 3, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RocketDB db;
+    db.MecoIndex = c.meco;
+    db.ApogeeIndex = c.apogee;
+    db.DragCoefficient.assign(c.cd, 0.5f);
+    db.MachNumber.assign(c.mach, 0.3f);
+    const Status status = CheckDragCurveCurrent(db);
+    EXPECT_EQ(status.ok(), c.current) << status.error;
+    if (!c.current) {
+      EXPECT_NE(status.error.find("run the motor analysis"), std::string::npos) << status.error;
+    }
+  }
 }
 
 TEST(DragAveragePoints, OnePointPerBlockOfThreeFromEntryFour) {

@@ -19,8 +19,13 @@ template <typename T> T NextAnswer(std::deque<T>& answers, T fallback) {
 } // namespace
 
 MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
-  calls.push_back(
-      {DialogCall::Message, request.text, request.caption, request.icon, request.buttons, false});
+  calls.push_back({DialogCall::Message,
+                   request.text,
+                   request.caption,
+                   request.icon,
+                   request.buttons,
+                   false,
+                   {}});
   if (onMessage)
     onMessage(request);
   return NextAnswer(messageAnswers, request.defaultButton);
@@ -28,25 +33,25 @@ MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
 
 QString ScriptedDialogs::OpenFile(const FileRequest& request) {
   calls.push_back({DialogCall::OpenFile, request.filter, request.defaultExtension,
-                   MessageIcon::None, 0, request.overwritePrompt});
+                   MessageIcon::None, 0, request.overwritePrompt, request.initialName});
   return NextAnswer(fileAnswers, QString());
 }
 
 QString ScriptedDialogs::SaveFile(const FileRequest& request) {
   calls.push_back({DialogCall::SaveFile, request.filter, request.defaultExtension,
-                   MessageIcon::None, 0, request.overwritePrompt});
+                   MessageIcon::None, 0, request.overwritePrompt, request.initialName});
   return NextAnswer(fileAnswers, QString());
 }
 
 std::optional<QColor> ScriptedDialogs::ChooseColour(const QColor& /*initial*/) {
-  calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false});
+  calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false, {}});
   if (colourAnswers.empty())
     return std::nullopt;
   return NextAnswer(colourAnswers, QColor());
 }
 
 bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {
-  calls.push_back({DialogCall::PrinterSetup, {}, {}, MessageIcon::None, 0, false});
+  calls.push_back({DialogCall::PrinterSetup, {}, {}, MessageIcon::None, 0, false, {}});
   if (!onPrinterSetup)
     return false;
   onPrinterSetup(printer);
@@ -54,8 +59,13 @@ bool ScriptedDialogs::PrinterSetup(QPrinter& printer) {
 }
 
 int ScriptedDialogs::ShowModal(QDialog& dialog) {
-  calls.push_back(
-      {DialogCall::Modal, dialog.objectName(), dialog.windowTitle(), MessageIcon::None, 0, false});
+  calls.push_back({DialogCall::Modal,
+                   dialog.objectName(),
+                   dialog.windowTitle(),
+                   MessageIcon::None,
+                   0,
+                   false,
+                   {}});
   return onModal ? onModal(dialog) : 1;
 }
 

@@ -19,6 +19,7 @@ struct DialogCall {
   MessageIcon icon = MessageIcon::None;
   int buttons = 0;
   bool overwritePrompt = false;
+  QString initialName; // of a file dialog
 };
 
 // Answers the program's questions from a script and records every call.

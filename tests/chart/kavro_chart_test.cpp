@@ -197,6 +197,83 @@ private slots:
     QVERIFY(low <= -50 && high >= 450);
   }
 
+  void AFixedLowerEndStaysWhileTheUpperFollowsInIncrements_data() {
+    QTest::addColumn<double>("highestX");
+    QTest::addColumn<double>("upperEnd");
+    QTest::addColumn<double>("tick");
+    QTest::newRow("subsonic") << 0.87 << 0.9 << 0.1;
+    QTest::newRow("on a tick") << 0.6 << 0.6 << 0.1;
+    QTest::newRow("two-tenths ticks") << 1.65 << 1.7 << 0.1;
+    // Thirty tenths would run into each other: every fifth tenth instead.
+    QTest::newRow("supersonic") << 3.4 << 3.4 << 0.5;
+    QTest::newRow("below the fixed end") << 0.1 << 1.2 << 0.1;
+  }
+  void AFixedLowerEndStaysWhileTheUpperFollowsInIncrements() {
+    QFETCH(double, highestX);
+    QFETCH(double, upperEnd);
+    QFETCH(double, tick);
+    const int points = chart().AddPointSeries("Raw", kRed, ChartAxis::Left);
+    chart().SetAxisIncrement(ChartAxis::Bottom, 0.1);
+    chart().SetAxisMinimum(ChartAxis::Bottom, 0.2);
+    chart().SetSeriesData(points, {{0.05, 0.7}, {highestX, 0.5}});
+    Settle();
+    const auto [low, high] = chart().AxisRange(ChartAxis::Bottom);
+    QCOMPARE(low, 0.2);
+    QVERIFY2(std::abs(high - upperEnd) < 1e-9, qPrintable(QString::number(high)));
+    QVERIFY(std::abs(chart().AxisTickInterval(ChartAxis::Bottom) - tick) < 1e-9);
+    // A zoom and its undoing come back to the same ends.
+    const QRectF plot = chart().PlotRect();
+    chart().ZoomToPixels(plot.adjusted(plot.width() / 4, 10, -plot.width() / 4, -10));
+    Settle();
+    QVERIFY(chart().IsZoomed());
+    chart().UndoZoom();
+    QCOMPARE(chart().AxisRange(ChartAxis::Bottom).first, 0.2);
+    QVERIFY(std::abs(chart().AxisRange(ChartAxis::Bottom).second - upperEnd) < 1e-9);
+    // Released, both ends follow the data again.
+    chart().SetAxisMinimum(ChartAxis::Bottom, std::nullopt);
+    QVERIFY(chart().AxisRange(ChartAxis::Bottom).first <= 0.05);
+  }
+
+  void CrossHairShowsItsColourOverTheBackWallAndLeavesTheCache() {
+    const int line = chart().AddLineSeries("Line", kBlue, ChartAxis::Left);
+    chart().SetSeriesWidth(line, 3);
+    QCOMPARE(chart().SeriesWidth(line), 3);
+    chart().SetAxisRange(ChartAxis::Bottom, 0, 10);
+    chart().SetAxisRange(ChartAxis::Left, 0, 10);
+    chart().SetAxisGrid(ChartAxis::Bottom, false);
+    chart().SetAxisGrid(ChartAxis::Left, false);
+    chart().SetSeriesData(line, {{0, 5}, {10, 5}});
+    const QColor wall(40, 90, 200);
+    chart().SetBackWallColour(wall);
+    Settle();
+    chart().repaint();
+    const int renders = chart().RenderCount();
+    const QRectF plot = chart().PlotRect();
+    const QPoint at(static_cast<int>(plot.left() + plot.width() / 3),
+                    static_cast<int>(plot.top() + plot.height() / 4));
+    const QColor colour(255, 255, 0);
+    chart().SetCrossHair(at, colour, Qt::SolidLine);
+    const QImage shown = chart().grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    auto pixel = [&](double x, double y) {
+      return shown.pixelColor(QPoint(static_cast<int>(x * ratio), static_cast<int>(y * ratio)));
+    };
+    // Over the back wall the lines are the cross-hair colour, on both lines.
+    QCOMPARE(pixel(at.x(), plot.top() + 5), colour);
+    QCOMPARE(pixel(plot.left() + 5, at.y()), colour);
+    // Over the 3-pixel curve the line is the curve's colour turned by both.
+    const double curveY = chart().PointPixel(line, 0).y();
+    const QRgb expected = (kBlue.rgb() ^ wall.rgb() ^ colour.rgb()) | 0xFF000000;
+    QCOMPARE(pixel(at.x(), curveY).rgb(), expected);
+    // Away from the lines the picture is the cached one, drawn once.
+    QCOMPARE(pixel(at.x() + 8, plot.top() + 5), wall);
+    QCOMPARE(chart().RenderCount(), renders);
+    chart().SetCrossHair(std::nullopt, colour, Qt::SolidLine);
+    QCOMPARE(chart().grab().toImage().pixelColor(QPoint(
+                 static_cast<int>(at.x() * ratio), static_cast<int>((plot.top() + 5) * ratio))),
+             wall);
+  }
+
   void FootTextIsCentredBelowTheAxisTitle() {
     const int line = chart().AddLineSeries("Thrust", kBlue, ChartAxis::Left);
     chart().SetSeriesData(line, Diagonal(50, 10));

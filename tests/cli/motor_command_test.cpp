@@ -98,5 +98,25 @@ TEST(KavroMotor, RefusalsSayWhatIsMissingOrWhatToMove) {
   EXPECT_EQ(RunKavro({"motor", dir.file("absent.kdf")}).exitCode, 2);
 }
 
+TEST(KavroMotor, ARefusedBurnStillWritesTheDragCurveOfItsCoast) {
+  TempDir dir;
+  const std::string flight = SimulatedFlight(dir);
+  ProcessResult run = RunKavro({"motor", flight, "--meco", "0", "--thrust-csv", dir.file("t.csv"),
+                                "--drag-csv", dir.file("d.csv")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("MECO is at sample 0"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(ListFolder(dir.path()) == (std::vector<std::string>{"d.csv", "flight.kdf"}));
+
+  RocketDB db;
+  ASSERT_TRUE(LoadKdfFile(flight, db).error.empty());
+  db.Interpret();
+  db.MecoIndex = 0;
+  EXPECT_TRUE(AnalyzeMotor(db).DragDone());
+  std::string expected;
+  ASSERT_TRUE(FormatDragCsv(db, expected).ok());
+  EXPECT_EQ(ReadText(dir.file("d.csv")), expected);
+}
+
 } // namespace
 } // namespace kavro::test

@@ -40,6 +40,21 @@ private:
   std::optional<std::string> previous_;
 };
 
+// Caps the size of any file this process writes while the object lives, so
+// that a write runs out of room half-way as on a full disk (the error holds
+// for root too); the signal such a write would raise is ignored meanwhile.
+class ScopedFileSizeLimit {
+public:
+  explicit ScopedFileSizeLimit(uint64_t bytes);
+  ~ScopedFileSizeLimit();
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+  uint64_t previousSoft_;
+  void (*previousHandler_)(int);
+};
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

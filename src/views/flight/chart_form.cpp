@@ -72,8 +72,8 @@ QToolButton* AddToolButton(QToolBar* bar, const QString& text, const QString& hi
 
 TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
                        QPrinter& printer, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), document_(document), settings_(settings), dialogs_(dialogs),
-      printer_(printer) {
+    : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
+      settings_(settings), dialogs_(dialogs), printer_(printer), crossHair_(*Chart1) {
   setObjectName(QStringLiteral("ChartForm"));
   setWindowTitle(QStringLiteral("Kavro Data Chart"));
   resize(900, 620);
@@ -81,7 +81,7 @@ TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDial
   auto* central = new QWidget(this);
   auto* layout = new QHBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
-  Chart1 = new KavroChart(central);
+  Chart1->setParent(central);
   Chart1->setObjectName(QStringLiteral("Chart1"));
   layout->addWidget(Chart1, 1);
   BuildCalibrationPanel(central);
@@ -255,9 +255,8 @@ void TChartForm::showEvent(QShowEvent* event) {
 
 void TChartForm::FormShow() {
   RocketDB& record = db();
-  crossHairStyle_ = Qt::SolidLine;
   // The colours live in the settings, which the colour commands update too.
-  crossHairColour_ = ColourFromSetting(settings_.ChartCrossHairColor, palette());
+  crossHair_.Reset(ColourFromSetting(settings_.ChartCrossHairColor, palette()));
   Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
   Chart1->setCursor(Qt::CrossCursor);
   Chart1->SetTitle(QString::fromStdString(FlightTitle(record)));
@@ -293,7 +292,6 @@ void TChartForm::FillAcceleration() {
 }
 
 void TChartForm::Chart1AfterDraw(QPainter& painter) {
-  crossHair_.reset();
   eventLinesDrawn_ = 0;
   if (!EventLinesButton->isChecked())
     return;
@@ -336,14 +334,8 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
 }
 
 void TChartForm::Chart1MouseMove(QPoint position) {
-  crossHair_.reset();
-  const QRectF plot = Chart1->PlotRect();
-  if (!plot.contains(position)) {
-    Chart1->SetCrossHair(std::nullopt, crossHairColour_, crossHairStyle_);
+  if (!crossHair_.MoveTo(position))
     return;
-  }
-  crossHair_ = position;
-  Chart1->SetCrossHair(position, crossHairColour_, crossHairStyle_);
   const QPointF onAltitude = Chart1->PixelToValue(kSeries1, position);
   const QPointF onVelocity = Chart1->PixelToValue(kSeries3, position);
   METLabel->setText(QStringLiteral("MET: ") + KavroChart::FormatValue(onAltitude.x()) +

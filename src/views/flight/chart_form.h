@@ -7,6 +7,7 @@
 #include <QPoint>
 
 #include "chart/kavro_chart.h"
+#include "views/chart_cross_hair.h"
 
 class QAction;
 class QLabel;
@@ -56,12 +57,10 @@ public:
   QAction* CalibrationOverride1 = nullptr;
   TRealTimeChartForm& RealTimeForm() { return *realTime_; }
 
-  QColor CrossHairColour() const { return crossHairColour_; }
-  std::optional<QPoint> CrossHairPosition() const { return crossHair_; }
+  QColor CrossHairColour() const { return crossHair_.Colour(); }
+  std::optional<QPoint> CrossHairPosition() const { return crossHair_.Position(); }
   // The number of event lines the last paint drew, for tests.
   int EventLinesDrawn() const { return eventLinesDrawn_; }
-  // The print rectangle for a page and a chart, both in pixels.
-  static QRect PrintRect(QSize page, QSize chart);
   RocketDB& db();
 
 public slots:
@@ -106,7 +105,6 @@ private:
   void FillAcceleration();
   void SetOnPadReading(bool zeroG);
   void AfterCalibrationStep(QLabel* label, const QString& text);
-  void Print(int resolution);
   void FlightReplaced();
 
   FlightDocument& document_;
@@ -114,9 +112,7 @@ private:
   UserDialogs& dialogs_;
   QPrinter& printer_;
   TRealTimeChartForm* realTime_ = nullptr;
-  QColor crossHairColour_;
-  Qt::PenStyle crossHairStyle_ = Qt::SolidLine;
-  std::optional<QPoint> crossHair_;
+  ChartCrossHair crossHair_;
   int eventLinesDrawn_ = 0;
 };
 

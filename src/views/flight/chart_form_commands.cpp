@@ -1,15 +1,11 @@
-#include <QApplication>
-#include <QImageWriter>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
 
 #include "core/calibration_adjust.h"
 #include "core/rocket_db.h"
-#include "ui/common_texts.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "ui/user_dialogs.h"
+#include "views/chart_window_commands.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/real_time_chart_form.h"
 
@@ -54,7 +50,7 @@ void TChartForm::SetBackWallColour(const QColor& colour) {
 }
 
 void TChartForm::SetCrossHairColour(const QColor& colour) {
-  crossHairColour_ = colour;
+  crossHair_.SetColour(colour);
   settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
@@ -66,7 +62,7 @@ void TChartForm::ChartBackground1Click() {
 }
 
 void TChartForm::CrossHairs1Click() {
-  if (const auto colour = dialogs_.ChooseColour(crossHairColour_)) {
+  if (const auto colour = dialogs_.ChooseColour(crossHair_.Colour())) {
     SetCrossHairColour(*colour);
     emit CrossHairColourChosen(*colour);
   }
@@ -104,65 +100,15 @@ void TChartForm::GainCSpinButtonDownClick() {
 }
 
 void TChartForm::ChartSaveSpeedButtonClick() {
-  FileRequest request;
-  // PNG is offered beside the bitmap: smaller files that every viewer opens.
-  request.filter = QStringLiteral("Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png");
-  request.defaultExtension = QStringLiteral(".bmp");
-  request.initialName = QStringLiteral("KavroGraph");
-  request.overwritePrompt = true;
-  const QString path = dialogs_.SaveFile(request);
-  if (path.isEmpty())
-    return;
-  const QImage image = Chart1->RenderImage(Chart1->size());
-  const QByteArray format =
-      path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? "PNG" : "BMP";
-  QImageWriter writer(path, format);
-  if (!writer.write(image))
-    dialogs_.Tell(QStringLiteral("The chart could not be saved.\n%1").arg(writer.errorString()),
-                  QStringLiteral("Save"), MessageIcon::Exclamation);
-}
-
-QRect TChartForm::PrintRect(QSize page, QSize chart) {
-  if (chart.width() <= 0 || chart.height() <= 0)
-    return {};
-  const int kh = page.height() / chart.height();
-  const int kw = page.width() / chart.width();
-  const int scale = std::min(kh, kw);
-  const int width = chart.width() * scale;
-  const int height = chart.height() * scale;
-  const int left = static_cast<int>((page.width() - width) * 0.5);
-  const int top = static_cast<int>((page.height() - height) * 0.5);
-  return QRect(left, top, width, height);
-}
-
-void TChartForm::Print(int resolution) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
-  const QRect target = PrintRect(page.size(), Chart1->size());
-  Chart1->SetPrintResolution(resolution);
-  QPainter painter;
-  bool started = true;
-  if (!target.isEmpty()) {
-    started = painter.begin(&printer_);
-    if (started) {
-      Chart1->RenderTo(painter, target);
-      painter.end();
-    }
-  }
-  hide();
-  show();
-  QApplication::restoreOverrideCursor();
-  if (!started)
-    dialogs_.Tell(QLatin1String(kPrintFailedText), QLatin1String(kPrintFailedCaption),
-                  MessageIcon::Exclamation);
+  SaveChartPicture(*Chart1, dialogs_, QStringLiteral("KavroGraph"));
 }
 
 void TChartForm::LoRes1Click() {
-  Print(0);
+  PrintChart(*this, *Chart1, printer_, dialogs_, kLowResPrint);
 }
 
 void TChartForm::HighRes1Click() {
-  Print(-50);
+  PrintChart(*this, *Chart1, printer_, dialogs_, kHighResPrint);
 }
 
 void TChartForm::PrintSetup1Click() {

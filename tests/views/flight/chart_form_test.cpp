@@ -324,12 +324,6 @@ private slots:
     QCOMPARE(KavroChart::FormatValue(value), text);
   }
 
-  void PrintRectangleIsTheLargestWholeScaleCentred() {
-    QCOMPARE(TChartForm::PrintRect(QSize(4800, 6600), QSize(700, 500)),
-             QRect(300, 1800, 4200, 3000));
-    QCOMPARE(TChartForm::PrintRect(QSize(700, 500), QSize(700, 500)), QRect(0, 0, 700, 500));
-  }
-
   void PrintsBothResolutionsIntoAPdf() {
     ShowGraph();
     QPrinter& printer = run_->window->Printer();

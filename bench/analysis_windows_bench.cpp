@@ -1,0 +1,210 @@
+// The motor analysis and CD calculator windows' figures on a flight with a
+// 3 s burn at 200 samples per second: opening each window (the analysis
+// included), one MECO step, and one cross-hair move in each chart. With
+// --shots DIR it saves pictures of both windows, with a curve and with the
+// line that says why there is none.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPrinter>
+
+#include "analysis/motor_analysis.h"
+#include "bench_table.h"
+#include "core/rocket_db.h"
+#include "silent_dialogs.h"
+#include "sim/flight_generator.h"
+#include "ui/flight_document.h"
+#include "ui/settings.h"
+#include "views/analysis/cd_calc_form.h"
+#include "views/analysis/motor_analysis_form.h"
+
+namespace {
+
+// A 3 s burn of about 390 N s, recorded at 200 samples per second.
+std::unique_ptr<kavro::RocketDB> LongBurnFlight() {
+  auto db = std::make_unique<kavro::RocketDB>();
+  kavro::sim::FlightPlan plan;
+  plan.sampleRate = 200;
+  plan.seed = 11;
+  plan.liftoffMassKg = 2.6;
+  plan.propellantMassKg = 0.2;
+  plan.motorMassKg = 0.4;
+  plan.thrustCurve = {{0, 0}, {0.08, 170}, {0.5, 140}, {2.8, 120}, {3.0, 0}};
+  kavro::sim::GenerateFlight(plan, *db);
+  db->Interpret();
+  db->RocketName = "Bench Rocket";
+  db->LaunchLocation = "Dry Lake";
+  db->LaunchDate = "05/01/2026";
+  return db;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Ms(const QElapsedTimer& timer) {
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Windows {
+  kavro::FlightDocument document;
+  kavro::AppSettings settings;
+  SilentDialogs dialogs;
+  QPrinter printer{QPrinter::HighResolution};
+  std::unique_ptr<kavro::TMotorAnalysisForm> motor;
+  std::unique_ptr<kavro::TCD_CalcForm> drag;
+
+  Windows() {
+    document.Replace(LongBurnFlight(), kavro::FlightOrigin::File, QStringLiteral("bench.kdf"));
+    motor = std::make_unique<kavro::TMotorAnalysisForm>(document, settings, dialogs, printer);
+    drag = std::make_unique<kavro::TCD_CalcForm>(document, settings, dialogs, printer);
+    motor->resize(900, 560);
+    drag->resize(760, 560);
+  }
+  kavro::RocketDB& db() { return document.record(); }
+};
+
+void Settle(QWidget& window) {
+  QElapsedTimer wait;
+  wait.start();
+  while (wait.elapsed() < 80)
+    QCoreApplication::processEvents();
+  window.repaint();
+}
+
+// Opens a window as the main window's command does: the analysis, then the
+// window shown and painted.
+template <typename Form> double OpenMs(Windows& windows, Form& form) {
+  form.hide();
+  QCoreApplication::processEvents();
+  const int renders = form.Chart1->RenderCount();
+  QElapsedTimer timer;
+  timer.start();
+  kavro::AnalyzeMotor(windows.db());
+  form.ShowAnalysisWindow();
+  // Until the chart has been drawn on the screen once.
+  while (form.Chart1->RenderCount() == renders)
+    QCoreApplication::processEvents();
+  return Ms(timer);
+}
+
+// Median time of one cross-hair move with its paint, and the chart renders
+// the moves caused.
+template <typename Form> std::pair<double, int> CrossHairMoves(Form& form) {
+  kavro::KavroChart& chart = *form.Chart1;
+  const QRectF plot = chart.PlotRect();
+  const int rendersBefore = chart.RenderCount();
+  std::vector<double> moves;
+  for (int run = 0; run < 200; ++run) {
+    const QPoint at(
+        static_cast<int>(plot.left() + 5 + (run * 3) % static_cast<int>(plot.width() - 10)),
+        static_cast<int>(plot.top() + 5 + (run * 7) % static_cast<int>(plot.height() - 10)));
+    QElapsedTimer timer;
+    timer.start();
+    form.Chart1MouseMove(at);
+    chart.repaint();
+    moves.push_back(Ms(timer));
+  }
+  return {Median(moves), chart.RenderCount() - rendersBefore};
+}
+
+void SaveShots(const QString& folder) {
+  QDir().mkpath(folder);
+  Windows windows;
+  kavro::TMotorAnalysisForm& motor = *windows.motor;
+  kavro::TCD_CalcForm& drag = *windows.drag;
+  kavro::AnalyzeMotor(windows.db());
+  motor.ShowAnalysisWindow();
+  Settle(motor);
+  motor.Chart1MouseMove(motor.Chart1->PlotRect().center().toPoint());
+  motor.repaint();
+  motor.grab().save(folder + QStringLiteral("/motor_analysis.png"));
+
+  drag.ShowRawValues1->setChecked(true);
+  drag.ShowAnalysisWindow();
+  Settle(drag);
+  drag.Chart1MouseMove(drag.Chart1->PlotRect().center().toPoint());
+  drag.repaint();
+  drag.grab().save(folder + QStringLiteral("/cd_calculator.png"));
+
+  // MECO stepped up to one sample before apogee: no thrust curve, and why.
+  const int meco = windows.db().MecoIndex;
+  windows.db().MecoIndex = windows.db().ApogeeIndex - 2;
+  motor.MECOCSpinButton1UpClick();
+  Settle(motor);
+  motor.grab().save(folder + QStringLiteral("/motor_analysis_refused.png"));
+  // Apogee before MECO leaves no coast either.
+  windows.db().MecoIndex = meco;
+  windows.db().ApogeeIndex = meco - 5;
+  drag.AfterTinker();
+  Settle(drag);
+  drag.grab().save(folder + QStringLiteral("/cd_calculator_refused.png"));
+  std::printf("pictures in %s\n", qPrintable(folder));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc == 3 && std::string(argv[1]) == "--shots") {
+    SaveShots(QString::fromLocal8Bit(argv[2]));
+    return 0;
+  }
+
+  Windows windows;
+  kavro::TMotorAnalysisForm& motor = *windows.motor;
+  kavro::TCD_CalcForm& drag = *windows.drag;
+  // The first showing lays the windows out; the figures are of later ones.
+  OpenMs(windows, motor);
+  Settle(motor);
+  std::vector<double> motorOpens;
+  for (int run = 0; run < 15; ++run)
+    motorOpens.push_back(OpenMs(windows, motor));
+  Settle(motor);
+
+  std::vector<double> mecoSteps;
+  for (int run = 0; run < 40; ++run) {
+    const int renders = motor.Chart1->RenderCount();
+    QElapsedTimer timer;
+    timer.start();
+    if (run % 2 == 0)
+      motor.MECOCSpinButton1DownClick();
+    else
+      motor.MECOCSpinButton1UpClick();
+    motor.Chart1->repaint();
+    while (motor.Chart1->RenderCount() == renders)
+      QCoreApplication::processEvents();
+    mecoSteps.push_back(Ms(timer));
+  }
+  const auto [motorMove, motorRenders] = CrossHairMoves(motor);
+
+  OpenMs(windows, drag);
+  Settle(drag);
+  std::vector<double> dragOpens;
+  for (int run = 0; run < 15; ++run)
+    dragOpens.push_back(OpenMs(windows, drag));
+  Settle(drag);
+  const auto [dragMove, dragRenders] = CrossHairMoves(drag);
+
+  const kavro::RocketDB& db = windows.db();
+  std::printf("\nflight: %zu samples at %.0f/s, burn %d samples (%.2f s), coast %d samples\n",
+              db.Velocity.size(), 1.0 / db.SamplePeriod, db.MecoIndex, db.MecoTime,
+              db.ApogeeIndex - db.MecoIndex + 1);
+  PrintBenchmarkHeader();
+  PrintBenchmarkRow("Motor window open", "analysis + paint", Median(motorOpens), 40, "ms");
+  PrintBenchmarkRow("MECO step", "analysis + redraw", Median(mecoSteps), 16, "ms");
+  PrintBenchmarkRow("CD calculator open", "analysis + paint", Median(dragOpens), 40, "ms");
+  PrintBenchmarkRow("Motor cross-hair", "median of 200", motorMove, 3, "ms");
+  std::printf("%-22s %-26s %10d     (must be 0)\n", "Motor cross-hair", "chart renders",
+              motorRenders);
+  PrintBenchmarkRow("CD cross-hair", "median of 200", dragMove, 3, "ms");
+  std::printf("%-22s %-26s %10d     (must be 0)\n", "CD cross-hair", "chart renders", dragRenders);
+  return 0;
+}
