@@ -15,3 +15,6 @@ fi
 if [ -x "$build/bench/altimeter_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/altimeter_bench"
 fi
+if [ -x "$build/bench/tinker_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/tinker_bench"
+fi
