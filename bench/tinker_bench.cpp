@@ -1,7 +1,8 @@
 // The motor data tinker's figures on a full 16384-sample flight at 200
 // samples per second: one click that moves MECO (with the redraw it causes)
 // and one move of the cursor line. With --shots DIR it saves pictures of the
-// tinker: the whole flight with a cursor line, MECO being moved, and zoomed.
+// tinker: the whole flight with a cursor line, MECO being moved, and zoomed
+// by the buttons and by a drag.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -87,7 +88,18 @@ void SaveShots(const QString& folder) {
   for (int i = 0; i < 8; ++i)
     form.ZoomInSpeedButtonClick();
   session.Settle();
-  form.grab().save(folder + QStringLiteral("/tinker_zoomed.png"));
+  form.grab().save(folder + QStringLiteral("/tinker_zoom_in.png"));
+
+  // Dragged around the coast: both names under the plot, near its title.
+  form.Chart1->UndoZoom();
+  session.Settle();
+  const QRectF plot = session.chart().PlotRect();
+  const double meco = session.chart().PointPixel(kavro::kTinkerSeries1, record.MecoIndex).x();
+  const double apogee = session.chart().PointPixel(kavro::kTinkerSeries1, record.ApogeeIndex).x();
+  session.chart().ZoomToPixels(QRectF(QPointF(plot.left() + 1, plot.top() + 2),
+                                      QPointF(apogee + (apogee - meco) * 0.1, plot.bottom() - 2)));
+  session.Settle();
+  form.grab().save(folder + QStringLiteral("/tinker_zoomed_coast.png"));
   std::printf("pictures in %s\n", qPrintable(folder));
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fmt/printf.h>
 
@@ -201,7 +202,14 @@ void TMotorDataTinkerForm::Chart1AfterDraw(QPainter& painter) {
   markersDrawn_.clear();
   const QRectF plot = Chart1->PlotRect();
   const int count = Chart1->PointCount(kTinkerSeries1);
-  QRectF firstLabel;
+  const QFontMetrics metrics = painter.fontMetrics();
+  // The names share the band under the time axis' numbers with its title,
+  // centred under the plot; they step aside from it and from each other.
+  QFont titleFont = painter.font();
+  titleFont.setBold(true);
+  const double titleWidth = QFontMetrics(titleFont).horizontalAdvance(QStringLiteral("MET"));
+  std::vector<QRectF> taken = {
+      QRectF(plot.center().x() - titleWidth / 2, plot.bottom(), titleWidth, 3 * metrics.height())};
   for (auto [index, adjusting, text] : {std::tuple{CandidateApogee, adjustApogee_, "Apogee"},
                                         std::tuple{CandidateMeco, adjustMeco_, "MECO"}}) {
     if (adjusting || index < 0 || index >= count)
@@ -213,14 +221,17 @@ void TMotorDataTinkerForm::Chart1AfterDraw(QPainter& painter) {
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     painter.setPen(kFuchsia);
     const QString label = QString::fromLatin1(text);
-    const QFontMetrics metrics = painter.fontMetrics();
-    QRectF box(QPointF(x - 20, plot.bottom() + 15),
-               QSizeF(metrics.horizontalAdvance(label), metrics.height()));
-    // Burn-out and apogee close together would print one name over the
-    // other: the second steps aside to the right of the first.
-    if (!firstLabel.isNull() && box.adjusted(-6, 0, 6, 0).intersects(firstLabel))
-      box.moveLeft(firstLabel.right() + 6);
-    firstLabel = box;
+    // 15 pixels down, or below the axis' numbers where the font is taller.
+    const double top = plot.bottom() + std::max(15, metrics.height() + 3);
+    QRectF box(QPointF(x - 20, top), QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+    for (const QRectF& other : taken) {
+      if (!box.adjusted(-6, 0, 6, 0).intersects(other))
+        continue;
+      const double toRight = other.right() + 6 - box.left();
+      const double toLeft = box.right() - (other.left() - 6);
+      box.translate(toRight <= toLeft ? toRight : -toLeft, 0);
+    }
+    taken.push_back(box);
     painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), label);
     markersDrawn_.append(label);
   }

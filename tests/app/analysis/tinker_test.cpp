@@ -360,11 +360,35 @@ private slots:
     MoveAndClick(PixelAtSample(db().MecoIndex + 3));
     Settle();
     QCOMPARE(form().MarkersDrawn(), QStringList({"MECO"}));
+    // A name under the middle of the plot steps aside from the axis title:
+    // no fuchsia inside the title's dark letters' box.
+    chart().UndoZoom();
+    Settle();
+    const QRectF whole = chart().PlotRect();
+    const double left = chart().PointPixel(kTinkerSeries1, 0).x();
+    const double perSample = (chart().PointPixel(kTinkerSeries1, 2000).x() - left) / 2000;
+    form().CandidateMeco = static_cast<int>((whole.center().x() - left) / perSample);
+    chart().Repaint();
+    Settle();
+    QCOMPARE(form().MarkersDrawn(), QStringList({"Apogee", "MECO"}));
+    const QImage named = chart().grab().toImage();
+    const qreal ratio = named.devicePixelRatio();
+    const int titleTop = static_cast<int>(whole.bottom() + form().fontMetrics().height() + 2);
+    QRect title;
+    for (int y = titleTop; y < chart().height(); ++y)
+      for (int x = static_cast<int>(whole.center().x()) - 30; x < whole.center().x() + 30; ++x)
+        if (qGray(named.pixel(QPoint(x, y) * ratio)) < 100)
+          title |= QRect(x, y, 1, 1);
+    QVERIFY(!title.isEmpty());
+    for (int y = title.top(); y <= title.bottom(); ++y)
+      for (int x = title.left(); x <= title.right(); ++x)
+        QVERIFY(named.pixelColor(QPoint(x, y) * ratio) != kFuchsia);
+
     // A point set outside the flight's samples has no point to mark.
     form().CandidateMeco = -5;
     chart().Repaint();
     Settle();
-    QCOMPARE(form().MarkersDrawn(), QStringList());
+    QCOMPARE(form().MarkersDrawn(), QStringList({"Apogee"}));
   }
 
   void CursorLineIsFuchsiaWhileAPointIsChosen() {
