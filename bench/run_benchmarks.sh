@@ -18,3 +18,6 @@ fi
 if [ -x "$build/bench/analysis_windows_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/analysis_windows_bench"
 fi
+if [ -x "$build/bench/tinker_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/tinker_bench"
+fi

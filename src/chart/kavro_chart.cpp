@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include <QApplication>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRubberBand>
 #include <QScatterSeries>
 #include <QTimer>
 #include <QValueAxis>
@@ -45,6 +47,16 @@ QBrush CrossMark(const QColor& colour) {
   return brush;
 }
 
+// The smallest of 1, 2 and 5 times a power of ten that is at least value.
+double RoundStep(double value) {
+  const double power = std::pow(10.0, std::floor(std::log10(value)));
+  for (double step : {1.0, 2.0, 5.0}) {
+    if (step * power >= value)
+      return step * power;
+  }
+  return 10.0 * power;
+}
+
 } // namespace
 
 KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
@@ -68,14 +80,15 @@ KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
       if (!syncing_) {
         ScheduleSync();
         // A zoom leaves odd tick values; round the range out to ones a
-        // person would label.
-        if (IsZoomed())
+        // person would label. A zoom by a percentage keeps its exact range.
+        if (IsZoomed() && !exactZoom_)
           QTimer::singleShot(0, this, [this, i] {
             // The zoom may have been undone meanwhile; the data's own range
             // stands then.
             if (!IsZoomed())
               return;
             syncing_ = true;
+            RestoreTicks(i);
             axes_[i]->applyNiceNumbers();
             syncing_ = false;
             ScheduleSync();
@@ -366,8 +379,41 @@ void KavroChart::ZoomToPixels(const QRectF& pixels) {
   chart()->zoomIn(inChart.normalized());
 }
 
+void KavroChart::ZoomBy(double factor) {
+  if (!std::isfinite(factor) || factor <= 0 || factor == 1)
+    return;
+  exactZoom_ = true;
+  chart()->zoom(factor);
+  exactZoom_ = false;
+  for (int i = 0; i < 3; ++i) {
+    QValueAxis* axis = axes_[i];
+    const double span = axis->max() - axis->min();
+    if (!std::isfinite(span) || span <= 0)
+      continue;
+    if (!savedTicks_[i])
+      savedTicks_[i] = TickLayout{axis->tickType(), axis->tickInterval(), axis->tickAnchor()};
+    // About five to ten labels at round values inside the exact range.
+    axis->setTickAnchor(0);
+    axis->setTickInterval(RoundStep(span / 6));
+    axis->setTickType(QValueAxis::TicksDynamic);
+  }
+  Invalidate();
+}
+
+void KavroChart::RestoreTicks(int axis) {
+  if (!savedTicks_[axis])
+    return;
+  const TickLayout saved = *savedTicks_[axis];
+  savedTicks_[axis].reset();
+  axes_[axis]->setTickType(static_cast<QValueAxis::TickType>(saved.type));
+  axes_[axis]->setTickInterval(saved.interval);
+  axes_[axis]->setTickAnchor(saved.anchor);
+}
+
 void KavroChart::UndoZoom() {
   BeginUpdate();
+  for (int i = 0; i < 3; ++i)
+    RestoreTicks(i);
   chart()->zoomReset();
   FitAutomaticAxes();
   EndUpdate();
@@ -378,12 +424,14 @@ bool KavroChart::IsZoomed() const {
 }
 
 void KavroChart::SetCrossHair(std::optional<QPoint> position, const QColor& colour,
-                              Qt::PenStyle style) {
-  if (position == crossHair_ && colour == crossHairColour_ && style == crossHairStyle_)
+                              Qt::PenStyle style, Qt::Orientations lines) {
+  if (position == crossHair_ && colour == crossHairColour_ && style == crossHairStyle_ &&
+      lines == crossHairLines_)
     return;
   crossHair_ = position;
   crossHairColour_ = colour;
   crossHairStyle_ = style;
+  crossHairLines_ = lines;
   viewport()->update();
 }
 
@@ -611,8 +659,12 @@ void KavroChart::paintEvent(QPaintEvent* /*event*/) {
     } else {
       painter.setPen(QPen(crossHairColour_, 1, crossHairStyle_));
     }
-    painter.drawLine(QPointF(crossHair_->x(), plot.top()), QPointF(crossHair_->x(), plot.bottom()));
-    painter.drawLine(QPointF(plot.left(), crossHair_->y()), QPointF(plot.right(), crossHair_->y()));
+    if (crossHairLines_ & Qt::Vertical)
+      painter.drawLine(QPointF(crossHair_->x(), plot.top()),
+                       QPointF(crossHair_->x(), plot.bottom()));
+    if (crossHairLines_ & Qt::Horizontal)
+      painter.drawLine(QPointF(plot.left(), crossHair_->y()),
+                       QPointF(plot.right(), crossHair_->y()));
   }
 }
 
@@ -628,6 +680,29 @@ void KavroChart::mouseMoveEvent(QMouseEvent* event) {
   // During a rubber-band drag the base class keeps the move to itself.
   emit MouseMoved(event->position().toPoint());
   QChartView::mouseMoveEvent(event);
+}
+
+void KavroChart::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton)
+    pressedAt_ = event->position().toPoint();
+  QChartView::mousePressEvent(event);
+}
+
+void KavroChart::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const bool click = event->button() == Qt::LeftButton && pressedAt_ &&
+                     (at - *pressedAt_).manhattanLength() < QApplication::startDragDistance();
+  if (event->button() == Qt::LeftButton)
+    pressedAt_.reset();
+  // A hand that shakes a pixel or two while clicking would otherwise zoom
+  // into that tiny band.
+  if (click) {
+    if (auto* band = findChild<QRubberBand*>())
+      band->hide();
+  }
+  QChartView::mouseReleaseEvent(event);
+  if (click)
+    emit Clicked(at);
 }
 
 QImage KavroChart::RenderImage(QSize size) {

@@ -99,17 +99,24 @@ public:
 
   // Zooms to a rectangle of pixels, as the rubber band does.
   void ZoomToPixels(const QRectF& pixels);
+  // Zooms every axis about the middle of the plot: 1.1 shows 1/1.1 of each
+  // range, 0.9 shows more. The ranges are kept exactly, with ticks at round
+  // steps, so that small steps add up instead of being rounded away.
+  void ZoomBy(double factor);
   // Undoes all zooming: automatic axes span their data again.
   void UndoZoom();
   bool IsZoomed() const;
 
   // Called after each paint of the chart, with a painter in widget pixels.
   void SetAfterDraw(std::function<void(QPainter&)> hook) { afterDraw_ = std::move(hook); }
-  // The cross-hair over the cached chart; nullopt removes it. Its lines are
+  // The cross-hair over the cached chart; nullopt removes it. Its lines run
+  // across the plot: a vertical one, a horizontal one, or both. They are
   // drawn exclusive-or with the back wall's colour mixed in, so they show in
   // the given colour over the back wall and stand out over every curve.
-  void SetCrossHair(std::optional<QPoint> position, const QColor& colour, Qt::PenStyle style);
+  void SetCrossHair(std::optional<QPoint> position, const QColor& colour, Qt::PenStyle style,
+                    Qt::Orientations lines = Qt::Horizontal | Qt::Vertical);
   std::optional<QPoint> CrossHair() const { return crossHair_; }
+  QColor CrossHairColour() const { return crossHairColour_; }
 
   // While suspended, changes are collected and drawn once at the end.
   void BeginUpdate();
@@ -137,11 +144,16 @@ public:
 signals:
   // The mouse moved to a pixel of the widget (also during a zoom drag).
   void MouseMoved(QPoint position);
+  // The left button went down and up again without a drag, at a pixel of the
+  // widget; such a click never zooms.
+  void Clicked(QPoint position);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
   struct Series {
@@ -161,6 +173,14 @@ private:
   void ApplyIncrement(ChartAxis axis);
   void Invalidate();
   void PaintChart(QPainter& painter, const QRectF& target, QSizeF layoutSize);
+  void RestoreTicks(int axis);
+
+  // An axis' tick layout from before ZoomBy gave it steps of its own.
+  struct TickLayout {
+    int type = 0;
+    double interval = 0;
+    double anchor = 0;
+  };
 
   std::vector<Series> series_;
   QValueAxis* axes_[3] = {nullptr, nullptr, nullptr};
@@ -173,6 +193,10 @@ private:
   std::optional<QPoint> crossHair_;
   QColor crossHairColour_;
   Qt::PenStyle crossHairStyle_ = Qt::SolidLine;
+  Qt::Orientations crossHairLines_ = Qt::Horizontal | Qt::Vertical;
+  std::optional<TickLayout> savedTicks_[3];
+  bool exactZoom_ = false;
+  std::optional<QPoint> pressedAt_;
   QPixmap cache_;
   bool cacheValid_ = false;
   int suspended_ = 0;

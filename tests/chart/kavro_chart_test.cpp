@@ -4,12 +4,16 @@
 #include <tuple>
 #include <vector>
 
+#include <QApplication>
 #include <QChart>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLegend>
+#include <QMouseEvent>
 #include <QScatterSeries>
+#include <QSignalSpy>
 #include <QTest>
+#include <QValueAxis>
 #include <QXYSeries>
 
 #include "app/app_test_support.h"
@@ -418,6 +422,102 @@ private slots:
     chart().SetSeriesData(line, points);
     Settle();
     QCOMPARE(Drawn(line)->points().size(), qsizetype{16384});
+  }
+
+  void ZoomByKeepsItsExactRangeAndUndoes_data() {
+    QTest::addColumn<QList<double>>("factors");
+    QTest::newRow("in 110 %") << QList<double>{1.1};
+    QTest::newRow("out 90 %") << QList<double>{0.9};
+    QTest::newRow("in, in, out") << QList<double>{1.1, 1.1, 0.9};
+  }
+  void ZoomByKeepsItsExactRangeAndUndoes() {
+    QFETCH(QList<double>, factors);
+    const int line = chart().AddLineSeries("Altitude", kBlue, ChartAxis::Left);
+    chart().SetSeriesData(line, Diagonal(500, 100));
+    Settle();
+    const auto [left0, right0] = chart().AxisRange(ChartAxis::Bottom);
+    const auto [bottom0, top0] = chart().AxisRange(ChartAxis::Left);
+    double scale = 1;
+    for (double factor : factors) {
+      chart().ZoomBy(factor);
+      scale *= factor;
+      // No rounding out to nice numbers afterwards, which would undo a
+      // small step.
+      QTest::qWait(0);
+      Settle();
+    }
+    QVERIFY(chart().IsZoomed());
+    for (auto [axis, low0, high0] : {std::tuple{ChartAxis::Bottom, left0, right0},
+                                     std::tuple{ChartAxis::Left, bottom0, top0}}) {
+      const auto [low, high] = chart().AxisRange(axis);
+      const double span0 = high0 - low0;
+      QVERIFY2(std::abs((high - low) - span0 / scale) < span0 * 1e-9,
+               qPrintable(QStringLiteral("%1 to %2").arg(low).arg(high)));
+      QVERIFY(std::abs((low + high) / 2 - (low0 + high0) / 2) < span0 * 1e-9);
+    }
+    // The labels fall on round steps although the range ends do not.
+    auto* time = qobject_cast<QValueAxis*>(chart().chart()->axes(Qt::Horizontal).first());
+    QCOMPARE(time->tickType(), QValueAxis::TicksDynamic);
+    const double step = time->tickInterval();
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                 std::abs(mantissa - 5) < 1e-9,
+             qPrintable(QString::number(step)));
+    chart().UndoZoom();
+    Settle();
+    QVERIFY(!chart().IsZoomed());
+    QCOMPARE(chart().AxisRange(ChartAxis::Bottom), std::make_pair(left0, right0));
+    QCOMPARE(chart().AxisRange(ChartAxis::Left), std::make_pair(bottom0, top0));
+    QCOMPARE(time->tickType(), QValueAxis::TicksFixed);
+  }
+
+  void ClickWithoutADragNeverZooms_data() {
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("still") << QPoint(0, 0) << true;
+    QTest::newRow("a shaking hand") << QPoint(2, 1) << true;
+    QTest::newRow("a drag") << QPoint(60, 40) << false;
+  }
+  void ClickWithoutADragNeverZooms() {
+    QFETCH(QPoint, drag);
+    QFETCH(bool, clicked);
+    const int line = chart().AddLineSeries("Altitude", kBlue, ChartAxis::Left);
+    chart().SetSeriesData(line, Diagonal(500, 100));
+    Settle();
+    QSignalSpy clicks(&chart(), &KavroChart::Clicked);
+    const QPoint from = chart().PlotRect().center().toPoint();
+    QWidget* viewport = chart().viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, from + drag, viewport->mapToGlobal(from + drag),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, from + drag);
+    Settle();
+    QCOMPARE(clicks.count(), clicked ? 1 : 0);
+    if (clicked)
+      QCOMPARE(clicks.first().first().toPoint(), from + drag);
+    QCOMPARE(chart().IsZoomed(), !clicked);
+  }
+
+  void CrossHairDrawsOnlyTheLinesAskedFor_data() {
+    QTest::addColumn<int>("lines");
+    QTest::newRow("both") << int(Qt::Horizontal | Qt::Vertical);
+    QTest::newRow("vertical") << int(Qt::Vertical);
+    QTest::newRow("horizontal") << int(Qt::Horizontal);
+  }
+  void CrossHairDrawsOnlyTheLinesAskedFor() {
+    QFETCH(int, lines);
+    Settle();
+    const QRect plot = chart().PlotRect().toRect();
+    const QPoint at = plot.center();
+    chart().SetCrossHair(at, kRed, Qt::SolidLine, Qt::Orientations(lines));
+    const QImage image = chart().grab().toImage();
+    QCOMPARE(chart().CrossHairColour(), kRed);
+    const qreal ratio = image.devicePixelRatio();
+    const QRect column(QPoint(at.x(), plot.top() + 2) * ratio, QSize(1, plot.height() - 4) * ratio);
+    const QRect row(QPoint(plot.left() + 2, at.y()) * ratio, QSize(plot.width() - 4, 1) * ratio);
+    QCOMPARE(CountColour(image, kRed, column) > column.height() / 2, bool(lines & Qt::Vertical));
+    QCOMPARE(CountColour(image, kRed, row) > row.width() / 2, bool(lines & Qt::Horizontal));
   }
 };
 
