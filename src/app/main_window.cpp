@@ -78,7 +78,6 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   BuildMenu();
   BuildToolBar();
   BuildStatusBar();
-  DisableUnbuiltCommands();
 
   connect(listener_.get(), &QtAltimeterListener::statusText, this,
           [this](int index, const QString& text) {
@@ -107,7 +106,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   aboutBox_ = new TAboutBox(this);
   CreateAltimeterWindows();
   graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
-  flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
+  CreateAnalysisWindows();
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);
   calibration_ = new CalibrationProcedure(MakeAltimeterAccess(), this);
@@ -245,13 +244,6 @@ void TForm1::BuildToolBar() {
   }
 }
 
-void TForm1::DisableUnbuiltCommands() {
-  for (QAction* item : {MotorAnalysis1, CDCalculator1})
-    item->setEnabled(false);
-  for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
-    ToolBar1->findChild<QAction*>(QLatin1String(name))->setEnabled(false);
-}
-
 void TForm1::BuildStatusBar() {
   for (int panel = 0; panel < 2; ++panel) {
     statusPanels_[panel] = new QLabel(this);
@@ -386,8 +378,6 @@ void TForm1::FlightInformation1Click() {
 
 // The windows behind these commands are not built yet; their items and
 // buttons stay disabled until they are.
-void TForm1::MotorAnalysis1Click() {}
-void TForm1::CDCalculator1Click() {}
 
 void TForm1::ProfileEditor1Click() {
   altimeterOptions_->show();

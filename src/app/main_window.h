@@ -36,6 +36,9 @@ class TAboutBox;
 class TChartForm;
 class TExportIntForm;
 class TFlightInfoForm;
+class TMotorAnalysisForm;
+class TCD_CalcForm;
+class TMotorDataTinkerForm;
 class TV2_AltimeterOptionsForm;
 class TSerialPortSelectionForm;
 class TV2_AltimeterDiagsForm;
@@ -79,6 +82,9 @@ public:
   TExportIntForm& ExportForm() { return *exportForm_; }
   TChartForm& Graph() { return *graph_; }
   TFlightInfoForm& FlightInfoForm() { return *flightInfo_; }
+  TMotorAnalysisForm& MotorAnalysisForm() { return *motorForm_; }
+  TCD_CalcForm& CDCalcForm() { return *cdForm_; }
+  TMotorDataTinkerForm& TinkerForm() { return *tinker_; }
   TAboutBox& AboutBox() { return *aboutBox_; }
   TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
   TV2_AltimeterDiagsForm& Diagnostics() { return *diagsForm_; }
@@ -161,9 +167,6 @@ private:
   void BuildToolBar();
   void BuildStatusBar();
   void BuildPanes();
-  // Commands whose windows are not built yet do nothing, so they are
-  // offered disabled.
-  void DisableUnbuiltCommands();
   void FormShow();
   bool FormClose();
   void ApplySettings();
@@ -185,6 +188,11 @@ private:
   void OnDownloadFailed(const QString& why);
   // Tells the user, once per wait, when the link waits too long.
   void WatchLink();
+
+  // The analysis windows (main_window_analysis.cpp).
+  void CreateAnalysisWindows();
+  void ShareChartColours();
+  bool PassAnalysisGate(bool dragOnly);
 
   // The altimeter windows (main_window_altimeter.cpp).
   AltimeterAccess MakeAltimeterAccess();
@@ -228,6 +236,9 @@ private:
   TAboutBox* aboutBox_ = nullptr;
   TChartForm* graph_ = nullptr;
   TFlightInfoForm* flightInfo_ = nullptr;
+  TMotorAnalysisForm* motorForm_ = nullptr;
+  TCD_CalcForm* cdForm_ = nullptr;
+  TMotorDataTinkerForm* tinker_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
   TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
   TV2_AltimeterDiagsForm* diagsForm_ = nullptr;

@@ -13,24 +13,20 @@ namespace kavro {
 struct AppSettings {
   // The motor database grid of the flight information window has ten columns.
   static constexpr int kMotorColumnCount = 10;
-  static constexpr int kDefaultMotorColumnWidth = 15;
+  // A width missing from the settings file is the grid's starting width, so
+  // that a first run shows readable columns (not 15 pixels each).
+  static constexpr std::array<int32_t, kMotorColumnCount> kInitialMotorColumnWidths = {
+      18, 46, 48, 34, 57, 54, 62, 60, 57, 152};
   // 0xFF00000F: the system colour with index 15, the button face.
   static constexpr int32_t kButtonFaceColour = -16777201;
   static constexpr int32_t kYellow = 0x0000FFFF;
 
   QString ComPort = QStringLiteral("COM2");
-  std::array<int32_t, kMotorColumnCount> MotorsCol = FilledWidths();
+  std::array<int32_t, kMotorColumnCount> MotorsCol = kInitialMotorColumnWidths;
   int32_t ChartBackgroundColor = kButtonFaceColour;
   int32_t ChartCrossHairColor = kYellow;
   bool OnPadIsZeroG = true;
   bool PeekPoke = false;
-
-private:
-  static constexpr std::array<int32_t, kMotorColumnCount> FilledWidths() {
-    std::array<int32_t, kMotorColumnCount> widths{};
-    widths.fill(kDefaultMotorColumnWidth);
-    return widths;
-  }
 };
 
 // A 0x00BBGGRR colour; a top byte of 0xFF names a system colour by index,

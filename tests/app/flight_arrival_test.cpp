@@ -112,17 +112,15 @@ private slots:
     QVERIFY(window().Stats().LabelText(kMaxGValue) != maxG);
   }
 
-  void CommandsWithoutTheirWindowsAreOfferedDisabled() {
-    for (QAction* item : {window().MotorAnalysis1, window().CDCalculator1})
-      QVERIFY2(!item->isEnabled(), qPrintable(item->text()));
-    for (const char* name : {"MotorAnalysisBtn", "CDSpeedButton1"})
-      QVERIFY2(!window().ToolBar1->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
-    for (QAction* item : {window().Open1, window().DownloadFlightData1, window().FlightDataGraph1,
-                          window().ProfileEditor1, window().Com1, window().MenuAltimeterDiags,
-                          window().FlightInformation1})
+  // Every command has its window now: none is offered disabled.
+  void EveryCommandIsOffered() {
+    for (QAction* item :
+         {window().Open1, window().DownloadFlightData1, window().FlightDataGraph1,
+          window().ProfileEditor1, window().Com1, window().MenuAltimeterDiags,
+          window().FlightInformation1, window().MotorAnalysis1, window().CDCalculator1})
       QVERIFY2(item->isEnabled(), qPrintable(item->text()));
-    QVERIFY(
-        window().ToolBar1->findChild<QAction*>(QStringLiteral("FlightProfileBtn"))->isEnabled());
+    for (const char* name : {"FlightProfileBtn", "MotorAnalysisBtn", "CDSpeedButton1"})
+      QVERIFY2(window().ToolBar1->findChild<QAction*>(QLatin1String(name))->isEnabled(), name);
   }
 };
 

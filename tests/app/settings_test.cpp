@@ -10,6 +10,9 @@
 
 namespace kavro::test {
 
+// The motor grid's widths that a settings file without them gives.
+constexpr auto kWidths = AppSettings::kInitialMotorColumnWidths;
+
 class SettingsTest : public QObject {
   Q_OBJECT
 
@@ -52,8 +55,8 @@ private slots:
     QVERIFY(run.Start(path));
     const AppSettings& settings = run.window->context().settings();
     QCOMPARE(settings.ComPort, QStringLiteral("COM2"));
-    for (int32_t width : settings.MotorsCol)
-      QCOMPARE(width, 15);
+    // A first run keeps the motor grid's starting widths.
+    QCOMPARE(settings.MotorsCol, AppSettings::kInitialMotorColumnWidths);
     QCOMPARE(settings.ChartBackgroundColor, -16777201);
     QCOMPARE(settings.ChartCrossHairColor, 65535);
     QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{1});
@@ -77,7 +80,7 @@ private slots:
     // Every key but "PeekPoke", in the order the program writes them.
     QString expected = QStringLiteral("[Settings]\nCOMPort=COM2\n");
     for (int column = 0; column < 10; ++column)
-      expected += QStringLiteral("MotorsCol%1=15\n").arg(column);
+      expected += QStringLiteral("MotorsCol%1=%2\n").arg(column).arg(kWidths[column]);
     expected += QStringLiteral(
         "ChartBackgroundColor=-16777201\nChartCrossHairColor=65535\nOnPadIsZeroG=1\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
@@ -108,7 +111,7 @@ private slots:
     QString expected = QStringLiteral("[Settings]\nCOMPort=/nonexistent/kavro-port\nPeekPoke=1\n"
                                       "OnPadIsZeroG=0\nMotorsCol3=64\nChartCrossHairColor=255\n");
     for (int column : {0, 1, 2, 4, 5, 6, 7, 8, 9})
-      expected += QStringLiteral("MotorsCol%1=15\n").arg(column);
+      expected += QStringLiteral("MotorsCol%1=%2\n").arg(column).arg(kWidths[column]);
     expected += QStringLiteral("ChartBackgroundColor=-16777201\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
@@ -125,7 +128,7 @@ private slots:
     QString expected = QStringLiteral(
         "; flying field laptop\r\n[Other]\r\nA=1\r\n\r\n[settings]\r\nCOMPort=COM7\r\n");
     for (int column = 0; column < 10; ++column)
-      expected += QStringLiteral("MotorsCol%1=15\r\n").arg(column);
+      expected += QStringLiteral("MotorsCol%1=%2\r\n").arg(column).arg(kWidths[column]);
     expected += QStringLiteral("ChartBackgroundColor=-16777201\r\nChartCrossHairColor=65535\r\n"
                                "OnPadIsZeroG=0\r\n\r\n[Last]\r\nB=2\r\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
@@ -162,7 +165,7 @@ private slots:
                                   "ChartBackgroundColor=1,2\nOnPadIsZeroG=yes\nPeekPoke=\n"
                                   "\x01\x02 not an ini line\n");
     const AppSettings settings = ReadSettings(path);
-    QCOMPARE(settings.MotorsCol[0], 15);
+    QCOMPARE(settings.MotorsCol[0], kWidths[0]);
     QCOMPARE(settings.ChartBackgroundColor, AppSettings::kButtonFaceColour);
     QVERIFY(settings.OnPadIsZeroG);
     QVERIFY(!settings.PeekPoke);
@@ -178,12 +181,12 @@ private slots:
     {
       RunningWindow run;
       QVERIFY(run.Start(garbage));
-      QCOMPARE(run.window->context().settings().MotorsCol[0], 15);
+      QCOMPARE(run.window->context().settings().MotorsCol[0], kWidths[0]);
       QVERIFY(run.Close());
     }
     const QString written = QString::fromStdString(ReadText(garbage.toStdString()));
     QVERIFY(written.startsWith(QStringLiteral("[Settings]\nCOMPort=/nonexistent/kavro-port\n"
-                                              "MotorsCol0=15\nChartBackgroundColor=-16777201\n")));
+                                              "MotorsCol0=18\nChartBackgroundColor=-16777201\n")));
     // A settings folder that does not exist yet is made at close.
     const QString nested = QString::fromStdString(dir.file("config/kavro/DataAnalyzer.INI"));
     RunningWindow run;

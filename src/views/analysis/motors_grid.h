@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "core/rocket_db.h"
+#include "ui/settings.h"
 
 class QFocusEvent;
 
@@ -25,7 +26,7 @@ public:
   static constexpr int kGridRowCount = RocketDB::kMotorRowCount; // with the header row
   using ColumnWidths = std::array<int32_t, kColumnCount>;
   // The widths the table has before the settings are applied.
-  static constexpr ColumnWidths kInitialWidths = {18, 46, 48, 34, 57, 54, 62, 60, 57, 152};
+  static constexpr ColumnWidths kInitialWidths = AppSettings::kInitialMotorColumnWidths;
 
   explicit MotorsGrid(QWidget* parent = nullptr);
 

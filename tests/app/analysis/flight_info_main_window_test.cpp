@@ -82,8 +82,8 @@ private slots:
     QVERIFY(!form().ApplyButton->isEnabled());
   }
 
-  // The widths come from the settings read at start-up (15 pixels for a
-  // column the file does not name); a resized column goes back to the
+  // The widths come from the settings read at start-up (the starting width
+  // for a column the file does not name); a resized column goes back to the
   // settings and into the file at the end.
   void ColumnWidthsComeFromTheSettingsAndGoBack() {
     const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
@@ -92,7 +92,7 @@ private slots:
     run_->window->FlightInformation1->trigger();
     MotorsGrid& grid = *form().MotorsStringGrid;
     QCOMPARE(grid.ColumnWidthsInUse(),
-             (MotorsGrid::ColumnWidths{15, 15, 15, 64, 15, 15, 15, 15, 15, 15}));
+             (MotorsGrid::ColumnWidths{18, 46, 48, 64, 57, 54, 62, 60, 57, 152}));
 
     grid.horizontalHeader()->resizeSection(9, 200);
     QCOMPARE(run_->window->context().settings().MotorsCol[9], 200);
@@ -106,7 +106,7 @@ private slots:
     QVERIFY(run_->Start(settings));
     run_->window->FlightInformation1->trigger();
     QCOMPARE(form().MotorsStringGrid->ColumnWidthsInUse(),
-             (MotorsGrid::ColumnWidths{15, 15, 15, 64, 15, 15, 15, 15, 15, 200}));
+             (MotorsGrid::ColumnWidths{18, 46, 48, 64, 57, 54, 62, 60, 57, 200}));
   }
 };
 

@@ -394,7 +394,7 @@ private slots:
   void CursorLineIsFuchsiaWhileAPointIsChosen() {
     Open();
     const QRectF plot = chart().PlotRect();
-    const QPoint at = PixelAtSample(db().ApogeeIndex / 2);
+    QPoint at = PixelAtSample(db().ApogeeIndex / 2);
     const auto lineColour = [&] {
       MouseMove(at);
       const QImage image = chart().grab().toImage();
@@ -418,6 +418,9 @@ private slots:
     QCOMPARE(chart().CrossHairColour(), kFuchsia);
     QTest::mouseClick(chart().viewport(), Qt::LeftButton, Qt::NoModifier, at);
     Settle();
+    // The apogee marker now stands where the click was; the cursor line is
+    // drawn exclusive-or, so it is looked at beside the marker.
+    at = PixelAtSample(db().ApogeeIndex / 3);
     QCOMPARE(lineColour(), kYellow);
 
     // A colour chosen for the cross-hairs is the cursor's until the next

@@ -1,0 +1,101 @@
+// The main window's side of the analysis windows: creating them, the gate
+// in front of the motor and drag commands, and the colours the four chart
+// windows share.
+#include <QAction>
+
+#include "analysis/motor_analysis.h"
+#include "app/main_window.h"
+#include "ui/user_dialogs.h"
+#include "views/analysis/cd_calc_form.h"
+#include "views/analysis/flight_info_form.h"
+#include "views/analysis/motor_analysis_form.h"
+#include "views/analysis/motor_data_tinker_form.h"
+#include "views/flight/chart_form.h"
+
+namespace kavro {
+
+void TForm1::CreateAnalysisWindows() {
+  flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
+  motorForm_ =
+      new TMotorAnalysisForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  cdForm_ = new TCD_CalcForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  tinker_ = new TMotorDataTinkerForm(context_.document(), context_.settings(), dialogs_, this);
+  connect(motorForm_, &TMotorAnalysisForm::flightInformationRequested, flightInfo_,
+          &TFlightInfoForm::ShowFlightInformation);
+  connect(cdForm_, &TCD_CalcForm::flightInformationRequested, flightInfo_,
+          &TFlightInfoForm::ShowFlightInformation);
+  // After the tinker closes, with or without a change, the window that
+  // opened it runs the analysis again and redraws.
+  connect(motorForm_, &TMotorAnalysisForm::tinkerRequested, this, [this] {
+    tinker_->RunTinker();
+    motorForm_->AfterTinker();
+  });
+  connect(cdForm_, &TCD_CalcForm::tinkerRequested, this, [this] {
+    tinker_->RunTinker();
+    cdForm_->AfterTinker();
+  });
+  ShareChartColours();
+}
+
+// A colour chosen in any chart window applies to all of them.
+void TForm1::ShareChartColours() {
+  const auto backWall = [this](const QColor& colour) {
+    graph_->SetBackWallColour(colour);
+    motorForm_->SetBackWallColour(colour);
+    cdForm_->SetBackWallColour(colour);
+    tinker_->SetBackWallColour(colour);
+  };
+  const auto crossHair = [this](const QColor& colour) {
+    graph_->SetCrossHairColour(colour);
+    motorForm_->SetCrossHairColour(colour);
+    cdForm_->SetCrossHairColour(colour);
+    tinker_->SetCrossHairColour(colour);
+  };
+  connect(graph_, &TChartForm::BackWallColourChosen, this, backWall);
+  connect(graph_, &TChartForm::CrossHairColourChosen, this, crossHair);
+  connect(motorForm_, &TMotorAnalysisForm::BackWallColourChosen, this, backWall);
+  connect(motorForm_, &TMotorAnalysisForm::CrossHairColourChosen, this, crossHair);
+  connect(cdForm_, &TCD_CalcForm::BackWallColourChosen, this, backWall);
+  connect(cdForm_, &TCD_CalcForm::CrossHairColourChosen, this, crossHair);
+  connect(tinker_, &TMotorDataTinkerForm::BackWallColourChosen, this, backWall);
+  connect(tinker_, &TMotorDataTinkerForm::CrossHairColourChosen, this, crossHair);
+}
+
+// The gate in front of both analysis windows: a flight must be held and the
+// rocket data complete. The motor window needs the thrust half of the
+// analysis, the drag window only the drag half, so a flight whose burn the
+// method cannot measure still shows its drag curve.
+bool TForm1::PassAnalysisGate(bool dragOnly) {
+  if (!context_.document().HasFlight()) {
+    dialogs_.Tell(QLatin1String(kNoDataLoadedText), QLatin1String(kNoDataLoadedCaption));
+    return false;
+  }
+  const MotorAnalysisResult result = AnalyzeMotor(context_.db());
+  // The figures were computed afresh: a window already open shows them.
+  context_.document().NotifyAnalysisChanged();
+  if (result.outcome == MotorAnalysisOutcome::NoFlight ||
+      result.outcome == MotorAnalysisOutcome::RocketDataMissing) {
+    dialogs_.Tell(QLatin1String(kRocketDataMissingText), QLatin1String(kRocketDataMissingCaption));
+    return false;
+  }
+  const Status& half = dragOnly ? result.drag : result.thrust;
+  if (!half.ok()) {
+    dialogs_.Tell(QString::fromStdString(half.error),
+                  dragOnly ? QStringLiteral("CD Calculator") : QStringLiteral("Motor Analysis"),
+                  MessageIcon::Exclamation);
+    return false;
+  }
+  return true;
+}
+
+void TForm1::MotorAnalysis1Click() {
+  if (PassAnalysisGate(false))
+    motorForm_->ShowAnalysisWindow();
+}
+
+void TForm1::CDCalculator1Click() {
+  if (PassAnalysisGate(true))
+    cdForm_->ShowAnalysisWindow();
+}
+
+} // namespace kavro
