@@ -1,0 +1,174 @@
+#include "analysis/motor_estimate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "analysis/estimate_samples.h"
+#include "analysis/motor_class.h"
+
+namespace kavro {
+namespace {
+
+constexpr double kMetresPerFoot = 0.3048;
+constexpr double kGravity = 9.80665;
+constexpr int kMassIterations = 4;
+// Without the propellant mass the rocket's mass is taken as constant; a
+// motor burns about this share of the lift-off mass.
+constexpr double kUnknownPropellantShare = 0.07;
+// The correction from the fused velocity is trusted up to this share.
+constexpr double kLargestCorrection = 0.25;
+
+struct ThrustPoint {
+  double time;     // s
+  double thrust;   // N
+  double perMass;  // thrust over mass, m/s/s
+  double lossRate; // gravity plus drag over mass, m/s/s
+};
+
+double Trapezoid(const std::vector<ThrustPoint>& points, double ThrustPoint::*field) {
+  double sum = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    sum += 0.5 * (points[i].*field + points[i - 1].*field) * (points[i].time - points[i - 1].time);
+  return sum;
+}
+
+// Velocity at a moment between two samples of the fused track.
+double VelocityAt(const FusedTrack& track, double time, double period) {
+  const double position = time / period;
+  auto k = static_cast<size_t>(std::floor(position));
+  k = std::clamp(k, track.first, track.first + track.velocity.size() - 1);
+  if (!track.Holds(k + 1))
+    return track.VelocityAt(k);
+  const double share = std::clamp(position - static_cast<double>(k), 0.0, 1.0);
+  return track.VelocityAt(k) + share * (track.VelocityAt(k + 1) - track.VelocityAt(k));
+}
+
+// The classes the range of impulses reaches: "H", or "G-H" across a boundary.
+std::string ClassSpan(double low, double high) {
+  const std::string_view a = MotorClassName(static_cast<float>(std::max(low, 0.0)));
+  const std::string_view b = MotorClassName(static_cast<float>(high));
+  if (a == b)
+    return std::string(a);
+  return std::string(a.empty() ? "-" : a) + "-" + std::string(b);
+}
+
+} // namespace
+
+MotorFigures EstimateMotor(const BoostMeasurement& boost) {
+  const std::vector<double>& a = *boost.acceleration;
+  const FusedTrack& track = *boost.track;
+  const double p = boost.period;
+  const double liftoffMass = boost.liftoffMassKg;
+  const bool propellantKnown =
+      boost.propellantMassKg > 0 && boost.propellantMassKg < boost.liftoffMassKg;
+  const double propellant = propellantKnown ? boost.propellantMassKg : 0.0;
+  const double burnoutMass = liftoffMass - propellant;
+  const size_t first = boost.launch.firstMotion;
+  const size_t last = boost.burnOut.lastBurning;
+  const double liftoff = boost.launch.liftoff.time;
+  const double burnout = boost.burnOut.time.time;
+
+  // At lift-off the thrust just carries the weight; at burn-out it is gone.
+  std::vector<ThrustPoint> points;
+  points.push_back({liftoff, liftoffMass * kGravity, kGravity, kGravity});
+  std::vector<double> mass;
+  std::vector<double> drag; // N
+  for (size_t k = first; k <= last; ++k) {
+    const double h = track.AltitudeAt(k), v = track.VelocityAt(k);
+    drag.push_back(burnoutMass * boost.drag.Deceleration(h, v) * kMetresPerFoot);
+    mass.push_back(liftoffMass);
+    points.push_back({static_cast<double>(k) * p, 0, 0, 0});
+  }
+  const double burnoutDrag = drag.empty() ? 0 : drag.back();
+  points.push_back({burnout, 0, 0, kGravity + burnoutDrag / burnoutMass});
+
+  double impulse = 0;
+  for (int iteration = 0; iteration < kMassIterations; ++iteration) {
+    for (size_t i = 0; i < mass.size(); ++i) {
+      const double netPlusGravity = (a[first + i] + kGravityFtS2) * kMetresPerFoot;
+      ThrustPoint& point = points[i + 1];
+      point.thrust = mass[i] * netPlusGravity + drag[i];
+      point.perMass = point.thrust / mass[i];
+      point.lossRate = kGravity + drag[i] / mass[i];
+    }
+    impulse = Trapezoid(points, &ThrustPoint::thrust);
+    if (!(impulse > 0) || !propellantKnown)
+      break;
+    // The propellant burns in step with the impulse delivered.
+    double delivered = 0;
+    for (size_t i = 0; i < mass.size(); ++i) {
+      const ThrustPoint& before = points[i];
+      const ThrustPoint& at = points[i + 1];
+      delivered += 0.5 * (before.thrust + at.thrust) * (at.time - before.time);
+      mass[i] = liftoffMass - propellant * std::clamp(delivered / impulse, 0.0, 1.0);
+    }
+  }
+
+  MotorFigures out;
+  const double sampledVelocityGain = Trapezoid(points, &ThrustPoint::perMass);
+  const double losses = Trapezoid(points, &ThrustPoint::lossRate);
+  const double fusedVelocity = VelocityAt(track, burnout, p) * kMetresPerFoot;
+  double correction = sampledVelocityGain > 0 ? (fusedVelocity + losses) / sampledVelocityGain : 1;
+  if (!(std::abs(correction - 1) <= kLargestCorrection))
+    correction = 1;
+  // Before lift-off the thrust rose to the weight unseen.
+  const double unseenRise =
+      0.5 * liftoffMass * kGravity * (boost.launch.liftoff.time - boost.launch.ignition.time);
+  const double total = correction * impulse + unseenRise;
+
+  double peak = 0;
+  size_t peakAt = 0;
+  for (size_t i = 1; i + 1 < points.size(); ++i)
+    if (points[i].thrust > peak) {
+      peak = points[i].thrust;
+      peakAt = i;
+    }
+
+  // One sigma: the fused velocity at burn-out, the drag, what the correction
+  // had to add, and a propellant mass taken as none.
+  const double meanMass = 0.5 * (liftoffMass + burnoutMass);
+  const double velocitySigma =
+      track.VelocitySigmaAt(std::min(last + 1, track.first + track.velocity.size() - 1)) *
+      kMetresPerFoot;
+  double dragShare = 0;
+  for (size_t i = 0; i < drag.size(); ++i)
+    dragShare += drag[i] * p;
+  const double dragSigma =
+      boost.drag.perFoot > 0 ? dragShare * boost.drag.sigma / boost.drag.perFoot : 0;
+  const double unknownMass = propellantKnown ? 0 : 0.5 * kUnknownPropellantShare * total;
+  const double impulseSigma =
+      std::sqrt(std::pow(meanMass * velocitySigma, 2) + dragSigma * dragSigma +
+                std::pow(0.25 * (correction - 1) * impulse, 2) + unknownMass * unknownMass);
+  out.totalImpulse = EstimatedFigure::Given(total, impulseSigma);
+
+  const double burnTime = boost.burnTime.time;
+  if (burnTime > 0) {
+    const double average = total / burnTime;
+    const double sigma =
+        average * std::hypot(impulseSigma / total, boost.burnTime.sigma / burnTime);
+    out.averageThrust = EstimatedFigure::Given(average, sigma);
+  } else {
+    out.averageThrust = EstimatedFigure::Missing("the burn time is not measurable");
+  }
+
+  // A peak between samples is higher than the samples beside it show.
+  double peakSigma = meanMass * boost.accelerationSigma * kMetresPerFoot;
+  if (peakAt > 0) {
+    const double neighbour = std::max(points[peakAt - 1].thrust, points[peakAt + 1].thrust);
+    peakSigma = std::hypot(peakSigma, 0.5 * (peak - neighbour));
+  }
+  out.maxThrust = EstimatedFigure::Given(peak, peakSigma);
+
+  const std::string designation = MotorClassTable(
+      static_cast<float>(total), static_cast<float>(out.averageThrust.value.value_or(0)));
+  if (designation.empty()) {
+    out.motorClass.missingReason = "the impulse is below the smallest motor class";
+  } else {
+    out.motorClass.value = designation;
+    out.motorClass.span = ClassSpan(total - impulseSigma, total + impulseSigma);
+  }
+  return out;
+}
+
+} // namespace kavro
