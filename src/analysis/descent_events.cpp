@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/line_fit.h"
+
 namespace kavro {
 namespace {
 
@@ -23,43 +25,6 @@ size_t SamplesFor(double seconds, double period, size_t fewest) {
   return std::max(fewest, static_cast<size_t>(std::lround(seconds / period)));
 }
 
-// Least-squares line through the readings of samples [begin, end).
-struct Line {
-  double intercept = 0, slope = 0; // ft at t = 0, ft/s
-  double meanTime = 0, timeSpread = 0, sigma = 0;
-  size_t count = 0;
-};
-
-Line FitLine(const std::vector<double>& altitude, const std::vector<double>& sigma, size_t begin,
-             size_t end, double period) {
-  Line line;
-  double st = 0, sz = 0, ss = 0;
-  for (size_t k = begin; k < end; ++k)
-    if (std::isfinite(altitude[k])) {
-      st += static_cast<double>(k) * period;
-      sz += altitude[k];
-      ss += sigma[k] * sigma[k];
-      ++line.count;
-    }
-  if (line.count < 2)
-    return line;
-  const double n = static_cast<double>(line.count);
-  line.meanTime = st / n;
-  const double meanZ = sz / n;
-  double stt = 0, stz = 0;
-  for (size_t k = begin; k < end; ++k)
-    if (std::isfinite(altitude[k])) {
-      const double dt = static_cast<double>(k) * period - line.meanTime;
-      stt += dt * dt;
-      stz += dt * (altitude[k] - meanZ);
-    }
-  line.timeSpread = stt;
-  line.slope = stt > 0 ? stz / stt : 0;
-  line.intercept = meanZ - line.slope * line.meanTime;
-  line.sigma = std::sqrt(ss / n);
-  return line;
-}
-
 } // namespace
 
 size_t FindDeployment(const std::vector<int32_t>& flags, int32_t flag, size_t from) {
@@ -76,17 +41,16 @@ std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
   const size_t rest = SamplesFor(kRestSeconds, period, kFewestRestSamples);
   if (from >= n || n - from < 2 * rest)
     return std::nullopt;
-  const Line end = FitLine(altitude, sigma, n - rest, n, period);
+  const LineFit end = FitLine(altitude, sigma, n - rest, n, period);
   if (end.count < rest / 2)
     return std::nullopt;
-  const double slopeSigma = end.sigma / std::sqrt(end.timeSpread);
-  if (std::abs(end.slope) > std::max(3 * slopeSigma, kRestingFtS))
+  if (std::abs(end.slope) > std::max(3 * end.slopeSigma, kRestingFtS))
     return std::nullopt;
   const double restAltitude = end.intercept + end.slope * end.meanTime;
 
   // The first moment the averaged altitude is down at the rest altitude.
   const size_t width = SamplesFor(kAverageSeconds, period, kFewestAveraged);
-  const double band = 3 * end.sigma / std::sqrt(static_cast<double>(width));
+  const double band = 3 * end.noise / std::sqrt(static_cast<double>(width));
   size_t down = kNoSample;
   for (size_t k = from; k + width <= n && down == kNoSample; ++k) {
     double sum = 0;
@@ -109,15 +73,14 @@ std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
   // The last descent's line meets the rest altitude at the landing.
   const size_t descent = SamplesFor(kDescentSeconds, period, kFewestDescentSamples);
   const size_t begin = down > from + descent ? down - descent : from;
-  const Line line = FitLine(altitude, sigma, begin, down - width / 2, period);
+  const LineFit line = FitLine(altitude, sigma, begin, down - width / 2, period);
   if (line.count >= kFewestAveraged && line.slope < -kRestingFtS) {
     const double t = (restAltitude - line.intercept) / line.slope;
-    if (std::abs(t - coarse) <= kLandingSlackSeconds) {
-      const double spread =
-          line.timeSpread > 0 ? (t - line.meanTime) * (t - line.meanTime) / line.timeSpread : 0;
-      const double lineSigma = line.sigma * std::sqrt(1 / static_cast<double>(line.count) + spread);
-      const double restSigma = end.sigma / std::sqrt(static_cast<double>(end.count));
-      fix.time = {t, std::hypot(lineSigma, restSigma) / -line.slope};
+    // The averaged altitude comes down to the band before the landing.
+    if (t >= coarse - kLandingSlackSeconds &&
+        t <= coarse + kLandingSlackSeconds - band / line.slope) {
+      const double restSigma = end.noise / std::sqrt(static_cast<double>(end.count));
+      fix.time = {t, std::hypot(line.SigmaAt(t), restSigma) / -line.slope};
     }
   }
   fix.time.time = std::max(fix.time.time, static_cast<double>(from) * period);

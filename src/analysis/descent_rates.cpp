@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/line_fit.h"
+
 namespace kavro {
 namespace {
 
@@ -25,8 +27,10 @@ double MeanDescent(const FusedTrack& track, size_t begin, size_t end) {
 
 } // namespace
 
-std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track, size_t begin, size_t end,
-                                             double period) {
+std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track,
+                                             const std::vector<double>& altitude,
+                                             const std::vector<double>& sigma, size_t begin,
+                                             size_t end, double period) {
   const size_t margin =
       std::max(kFewestMarginSamples, static_cast<size_t>(std::lround(kMarginSeconds / period)));
   const size_t fewest = std::max(kFewestSteadySamples,
@@ -37,20 +41,23 @@ std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track, size_t beg
     return std::nullopt;
   end -= margin;
 
-  // The rate the phase ends at, then where the velocity last strayed from it.
+  // The rate the phase ends at, then where the velocity first comes to it:
+  // under a parachute it approaches that rate without overshooting, so later
+  // departures are the fused velocity's own wander.
   const size_t tail = begin + (end - begin) / 2;
   const double final = MeanDescent(track, tail, end);
-  const double tolerance = std::max(kSettledShare * std::abs(final), kSettledFtS);
+  const double wander = 2.5 * track.VelocitySigmaAt(tail);
+  const double tolerance = std::max({kSettledShare * std::abs(final), kSettledFtS, wander});
   size_t settled = begin;
-  for (size_t k = begin; k < end; ++k)
-    if (std::abs(-track.VelocityAt(k) - final) > tolerance)
-      settled = k + 1;
-  if (end - settled < fewest)
-    settled = std::min(settled, tail);
-  if (end - settled < fewest)
-    return std::nullopt;
-
+  while (settled < tail && std::abs(-track.VelocityAt(settled) - final) > tolerance)
+    ++settled;
   DescentRate out;
+  const LineFit line = FitLine(altitude, sigma, settled, end, period);
+  if (line.count >= fewest) {
+    out.rate = -line.slope;
+    out.sigma = line.slopeSigma;
+    return out;
+  }
   out.rate = MeanDescent(track, settled, end);
   // The fused velocities are correlated: their mean is known about as well as
   // one of them. A phase still settling shows as a difference between halves.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "analysis/fusion_smoother.h"
 
@@ -13,10 +14,15 @@ struct DescentRate {
 };
 
 // The steady descent rate of the phase between samples begin and end
-// (exclusive) from the fused velocity: the rate the phase settles at, over
-// the part after it has settled, away from the deployments at either end.
-// Empty when the phase is too short to show a steady part.
-std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track, size_t begin, size_t end,
-                                             double period);
+// (exclusive), away from the deployments at either end. The fused velocity
+// shows where the phase has settled at its final rate; over that part the
+// velocity is constant, and the slope of the barometric altitude through it
+// (ft above the pad, sigma ft per reading) measures it best. Without
+// barometric readings the fused velocity's mean stands. Empty when the phase
+// is too short to show a steady part.
+std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track,
+                                             const std::vector<double>& altitude,
+                                             const std::vector<double>& sigma, size_t begin,
+                                             size_t end, double period);
 
 } // namespace kavro

@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kFewestSamples = 4;
 // Samples of barometric altitude averaged to find the highest point roughly.
 constexpr size_t kRoughAverage = 5;
+// The thrust may tail off below the drag for this long before it ends.
+constexpr double kLongestTailS = 0.25;
 
 EstimatedFigure Given(const TimeFix& fix) {
   return EstimatedFigure::Given(fix.time, fix.sigma);
@@ -123,7 +125,7 @@ void EstimateDescent(const Reading& r, FlightEstimate& e) {
     e.DrogueDescentRate = EstimatedFigure::Missing("no drogue deployment in the recording");
   } else {
     const size_t end = main != kNoSample && main > drogue ? main : ground;
-    const auto rate = SteadyDescentRate(r.track, drogue, end, p);
+    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeSigma, drogue, end, p);
     e.DrogueDescentRate =
         rate ? EstimatedFigure::Given(rate->rate, rate->sigma)
              : EstimatedFigure::Missing("the drogue descent is too short to show a steady rate");
@@ -131,7 +133,7 @@ void EstimateDescent(const Reading& r, FlightEstimate& e) {
   if (main == kNoSample) {
     e.MainDescentRate = EstimatedFigure::Missing("no main deployment in the recording");
   } else {
-    const auto rate = SteadyDescentRate(r.track, main, ground, p);
+    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeSigma, main, ground, p);
     e.MainDescentRate =
         rate ? EstimatedFigure::Given(rate->rate, rate->sigma)
              : EstimatedFigure::Missing("the main descent is too short to show a steady rate");
@@ -142,6 +144,39 @@ void EstimateDescent(const Reading& r, FlightEstimate& e) {
     e.LandingTime = EstimatedFigure::Missing(r.pad.baroAvailable
                                                  ? "the recording ends before landing"
                                                  : "no barometric altitude to find the landing by");
+}
+
+struct BurnOutAndDrag {
+  BurnOutFix burnOut;
+  CoastDrag drag;
+};
+
+// Burn-out is where the thrust (net acceleration plus gravity plus drag)
+// ends, the drag is what the coast after burn-out shows: the drag is fitted
+// from a little after the first sample that slows beyond gravity, burn-out
+// found with it, then the drag fitted again from burn-out on.
+BurnOutAndDrag FindBurnOut(const Reading& r, size_t coastStart, size_t coastEnd,
+                           double launchTemperatureF) {
+  const std::vector<double>& a = r.samples.acceleration;
+  const FusedTrack& track = r.track;
+  const double p = r.samples.period;
+  const size_t first = r.launch.firstMotion;
+  const size_t trackEnd = track.first + track.velocity.size() - 1;
+  const size_t tail = std::max<size_t>(3, static_cast<size_t>(std::lround(kLongestTailS / p)));
+  const size_t thrustEnd = std::min(coastStart + tail, trackEnd);
+  size_t fitFrom = coastStart + tail;
+  BurnOutAndDrag out;
+  for (int pass = 0; pass < 2; ++pass) {
+    out.drag = FitCoastDrag(a, r.samples.accelerationClipped, track, fitFrom, coastEnd,
+                            r.pad.accelerationSigma, launchTemperatureF);
+    std::vector<double> specificThrust(thrustEnd + 1, 0.0);
+    for (size_t k = first; k <= thrustEnd; ++k)
+      specificThrust[k] =
+          a[k] + kGravityFtS2 + out.drag.Deceleration(track.AltitudeAt(k), track.VelocityAt(k));
+    out.burnOut = RefineBurnOut(specificThrust, first, r.pad.accelerationSigma, p);
+    fitFrom = out.burnOut.lastBurning + 2;
+  }
+  return out;
 }
 
 void MarkMotorMissing(FlightEstimate& e, const std::string& reason) {
@@ -178,16 +213,8 @@ void EstimateAscent(const RocketDB& db, const Reading& r, size_t onset, FlightEs
     return;
   }
   const size_t coastEnd = apogee ? apogee->sample : trackEnd;
-  const CoastDrag drag = FitCoastDrag(a, r.samples.accelerationClipped, track, coastStart + 1,
-                                      coastEnd, r.pad.accelerationSigma, db.LaunchTemperature);
   const size_t first = r.launch.firstMotion;
-  const size_t thrustEnd = std::min(coastStart + 3, trackEnd);
-  std::vector<double> specificThrust(thrustEnd + 1, 0.0);
-  for (size_t k = first; k <= thrustEnd; ++k)
-    specificThrust[k] =
-        a[k] + kGravityFtS2 + drag.Deceleration(track.AltitudeAt(k), track.VelocityAt(k));
-  const BurnOutFix burnOut =
-      RefineBurnOut(specificThrust, first, coastStart, r.pad.accelerationSigma, p);
+  const auto [burnOut, drag] = FindBurnOut(r, coastStart, coastEnd, db.LaunchTemperature);
   e.BurnOutTime = Given(burnOut.time);
   const TimeFix burnTime{burnOut.time.time - r.launch.ignition.time,
                          std::hypot(burnOut.time.sigma, r.launch.ignition.sigma)};

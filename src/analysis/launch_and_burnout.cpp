@@ -82,14 +82,13 @@ size_t FindCoastStart(const std::vector<double>& acceleration, size_t from) {
   return kNoSample;
 }
 
-BurnOutFix RefineBurnOut(const std::vector<double>& f, size_t firstMotion, size_t coastStart,
-                         double noiseSigma, double period) {
+BurnOutFix RefineBurnOut(const std::vector<double>& f, size_t firstMotion, double noiseSigma,
+                         double period) {
   const double burning = kThrustSigmas * noiseSigma;
   // The first sample without thrust ends the burn: later ones scatter about
   // zero with the noise and the drag's uncertainty.
-  const size_t searchEnd = std::min(coastStart + 1, f.size());
   size_t last = firstMotion;
-  while (last + 1 < searchEnd && f[last + 1] > burning)
+  while (last + 1 < f.size() && f[last + 1] > burning)
     ++last;
   BurnOutFix fix;
   fix.lastBurning = last;

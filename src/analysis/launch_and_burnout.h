@@ -40,10 +40,9 @@ struct BurnOutFix {
 };
 
 // Burn-out from the specific thrust (thrust over mass, ft/s/s) of the samples
-// from firstMotion on: after the last sample of the burn with thrust above
-// the noise, where the tail of the thrust curve reaches zero. The burn ends
-// by coastStart at the latest.
+// from firstMotion to the end of f: after the last sample of the burn with
+// thrust above the noise, where the tail of the thrust curve reaches zero.
 BurnOutFix RefineBurnOut(const std::vector<double>& specificThrust, size_t firstMotion,
-                         size_t coastStart, double noiseSigma, double period);
+                         double noiseSigma, double period);
 
 } // namespace kavro
