@@ -16,8 +16,9 @@ constexpr double kRestingFtS = 2;
 // The barometer's altitude is averaged over this long to find the landing.
 constexpr double kAverageSeconds = 0.5;
 constexpr size_t kFewestAveraged = 5;
-// The last descent is fitted over this long before the landing.
-constexpr double kDescentSeconds = 3;
+// The last descent is fitted over this long before the landing: the
+// barometer's steps are coarse, and a short line would tilt with them.
+constexpr double kDescentSeconds = 10;
 constexpr size_t kFewestDescentSamples = 10;
 constexpr double kLandingSlackSeconds = 2;
 
@@ -36,7 +37,7 @@ size_t FindDeployment(const std::vector<int32_t>& flags, int32_t flag, size_t fr
 
 std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
                                       const std::vector<double>& sigma, size_t from,
-                                      double period) {
+                                      size_t lastDescentFrom, double period) {
   const size_t n = altitude.size();
   const size_t rest = SamplesFor(kRestSeconds, period, kFewestRestSamples);
   if (from >= n || n - from < 2 * rest)
@@ -72,7 +73,8 @@ std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
   fix.time = {coarse, static_cast<double>(width) * period / 2};
   // The last descent's line meets the rest altitude at the landing.
   const size_t descent = SamplesFor(kDescentSeconds, period, kFewestDescentSamples);
-  const size_t begin = down > from + descent ? down - descent : from;
+  const size_t earliest = std::max(from, lastDescentFrom);
+  const size_t begin = down > earliest + descent ? down - descent : earliest;
   const LineFit line = FitLine(altitude, sigma, begin, down - width / 2, period);
   if (line.count >= kFewestAveraged && line.slope < -kRestingFtS) {
     const double t = (restAltitude - line.intercept) / line.slope;

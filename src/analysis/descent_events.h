@@ -26,9 +26,11 @@ struct LandingFix {
 // steady parachute as on the ground): the recording must end at rest, and
 // the landing is where the last descent meets the rest altitude. altitude is
 // ft above the pad (NaN where no reading), sigma the noise of each reading
-// in ft; the descent is searched from `from` on. Empty when the recording
-// ends before the rocket is down.
+// in ft; the descent is searched from `from` on, and its line is fitted no
+// earlier than lastDescentFrom (where the last parachute has opened). Empty
+// when the recording ends before the rocket is down.
 std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
-                                      const std::vector<double>& sigma, size_t from, double period);
+                                      const std::vector<double>& sigma, size_t from,
+                                      size_t lastDescentFrom, double period);
 
 } // namespace kavro

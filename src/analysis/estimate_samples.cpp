@@ -123,8 +123,12 @@ PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
   if (acceleration.count >= kFewestPadSamples) {
     pad.accelerationBias = acceleration.mean;
     pad.accelerationSigma = std::max(acceleration.sigma, quantisedAcceleration);
+    pad.accelerationBiasSigma =
+        pad.accelerationSigma / std::sqrt(static_cast<double>(acceleration.count));
   } else {
+    // Without a pad the interpretation's 1 G reading stands, good to a count.
     pad.accelerationSigma = kTypicalNoiseCounts * samples.accelerationStep;
+    pad.accelerationBiasSigma = samples.accelerationStep;
   }
 
   // Where the pad gave no reading, the first reading of the flight stands in.

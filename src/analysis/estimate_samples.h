@@ -35,11 +35,12 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out);
 
 // What the samples before launch say about the sensors.
 struct PadStatistics {
-  double accelerationBias = 0;  // ft/s/s the accelerometer reads at rest
-  double accelerationSigma = 0; // ft/s/s, noise of one sample
-  double altitude = 0;          // ft, pressure altitude of the pad
-  double altitudeSigma = 0;     // ft, uncertainty of that altitude
-  double baroSigmaCounts = 0;   // noise of one barometer reading
+  double accelerationBias = 0;      // ft/s/s the accelerometer reads at rest
+  double accelerationSigma = 0;     // ft/s/s, noise of one sample
+  double accelerationBiasSigma = 0; // ft/s/s, uncertainty of the bias
+  double altitude = 0;              // ft, pressure altitude of the pad
+  double altitudeSigma = 0;         // ft, uncertainty of that altitude
+  double baroSigmaCounts = 0;       // noise of one barometer reading
   bool baroAvailable = false;
 };
 

@@ -22,6 +22,8 @@ constexpr size_t kFewestSamples = 4;
 constexpr size_t kRoughAverage = 5;
 // The thrust may tail off below the drag for this long before it ends.
 constexpr double kLongestTailS = 0.25;
+// A parachute brings the descent to its steady rate within this long.
+constexpr double kParachuteSettleS = 2;
 
 EstimatedFigure Given(const TimeFix& fix) {
   return EstimatedFigure::Given(fix.time, fix.sigma);
@@ -95,6 +97,18 @@ void MeasureFromPad(Reading& r) {
     r.altitudeSigma[k] = sigma;
     r.altitudeVariance[k] = sigma * sigma;
   }
+}
+
+// Where the last parachute has opened and settled: the last descent's
+// steady line starts there.
+size_t LastDescentStart(const Reading& r) {
+  const size_t from = r.launch.firstMotion;
+  size_t opened = FindDeployment(r.samples.flags, kMainFlag, from);
+  if (opened == kNoSample)
+    opened = FindDeployment(r.samples.flags, kDrogueFlag, from);
+  if (opened == kNoSample)
+    return 0;
+  return opened + static_cast<size_t>(std::lround(kParachuteSettleS / r.samples.period));
 }
 
 void FillFusedSeries(const Reading& r, FlightEstimate& e) {
@@ -197,7 +211,9 @@ void EstimateAscent(const RocketDB& db, const Reading& r, size_t onset, FlightEs
   const auto apogee = FindApogee(track, onset, p);
   if (apogee) {
     e.ApogeeTime = Given(apogee->time);
-    e.ApogeeAltitude = EstimatedFigure::Given(apogee->value, apogee->sigma);
+    // Every altitude is measured from the pad's averaged reading.
+    e.ApogeeAltitude =
+        EstimatedFigure::Given(apogee->value, std::hypot(apogee->sigma, r.pad.altitudeSigma));
   } else {
     e.ApogeeTime = EstimatedFigure::Missing("the recording ends before apogee");
     e.ApogeeAltitude = e.ApogeeTime;
@@ -321,7 +337,7 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   MeasureFromPad(r);
   if (r.pad.baroAvailable) {
     const size_t from = RoughlyHighest(r.altitude, onset);
-    r.landing = FindLanding(r.altitude, r.altitudeSigma, from, p);
+    r.landing = FindLanding(r.altitude, r.altitudeSigma, from, LastDescentStart(r), p);
   }
   FusionInput input;
   input.period = p;
@@ -330,6 +346,7 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   input.altitudeVariance = &r.altitudeVariance;
   input.accelerationClipped = &r.samples.accelerationClipped;
   input.accelerationVariance = r.pad.accelerationSigma * r.pad.accelerationSigma;
+  input.accelerationBiasVariance = r.pad.accelerationBiasSigma * r.pad.accelerationBiasSigma;
   input.first = r.launch.firstMotion - 1;
   input.firstAltitudeVariance = r.pad.altitudeSigma * r.pad.altitudeSigma;
   input.last = r.landing ? std::max(r.landing->sample, input.first) : r.samples.size() - 1;

@@ -1,6 +1,7 @@
 #include "analysis/fusion_smoother.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kavro {
@@ -15,23 +16,61 @@ constexpr double kUnseenChangeShare = 0.5;
 constexpr double kUnmodelledFtS2 = 0.3;
 // A saturated accelerometer sample may be off by this much, ft/s/s.
 constexpr double kClippedFtS2 = 300;
+// How fast the accelerometer's offset may drift, ft/s/s per square root of a
+// second.
+constexpr double kBiasDriftFtS2 = 0.01;
 
-// A symmetric 2x2 covariance of (altitude, velocity).
-struct Covariance {
-  double hh = 0, hv = 0, vv = 0;
-};
+// State: altitude (ft), velocity (ft/s), accelerometer offset (ft/s/s).
+constexpr size_t kStates = 3;
+using Vector = std::array<double, kStates>;
+using Matrix = std::array<Vector, kStates>;
 
-struct State {
-  double h = 0, v = 0;
-};
-
-// F P F' for the constant-acceleration step F = [1 p; 0 1].
-Covariance Propagate(const Covariance& c, double p) {
-  return {c.hh + 2 * p * c.hv + p * p * c.vv, c.hv + p * c.vv, c.vv};
+Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix m{};
+  for (size_t i = 0; i < kStates; ++i)
+    for (size_t j = 0; j < kStates; ++j)
+      for (size_t k = 0; k < kStates; ++k)
+        m[i][j] += a[i][k] * b[k][j];
+  return m;
 }
 
-Covariance Add(const Covariance& a, const Covariance& b) {
-  return {a.hh + b.hh, a.hv + b.hv, a.vv + b.vv};
+Matrix Transpose(const Matrix& a) {
+  Matrix m{};
+  for (size_t i = 0; i < kStates; ++i)
+    for (size_t j = 0; j < kStates; ++j)
+      m[i][j] = a[j][i];
+  return m;
+}
+
+Vector Multiply(const Matrix& a, const Vector& v) {
+  Vector out{};
+  for (size_t i = 0; i < kStates; ++i)
+    for (size_t k = 0; k < kStates; ++k)
+      out[i] += a[i][k] * v[k];
+  return out;
+}
+
+// The inverse of a symmetric positive-definite matrix by its cofactors;
+// false when it is singular.
+bool Invert(const Matrix& a, Matrix& inverse) {
+  const double c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  const double c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+  const double c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const double det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+  if (!(std::abs(det) > 0) || !std::isfinite(det))
+    return false;
+  inverse[0] = {c00 / det, (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det,
+                (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det};
+  inverse[1] = {c01 / det, (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det,
+                (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det};
+  inverse[2] = {c02 / det, (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det,
+                (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det};
+  return true;
+}
+
+// One step of p seconds: the offset is taken off the measured acceleration.
+Matrix Transition(double p) {
+  return {{{1, p, -p * p / 2}, {0, 1, -p}, {0, 0, 1}}};
 }
 
 } // namespace
@@ -50,11 +89,15 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   const std::vector<double>& r = *in.altitudeVariance;
   const double p = in.period;
   const size_t n = in.last - in.first + 1;
+  const Matrix f = Transition(p);
+  const Matrix ft = Transpose(f);
 
-  std::vector<State> predicted(n), filtered(n);
-  std::vector<Covariance> predictedCov(n), filteredCov(n);
-  filtered[0] = {0, 0};
-  filteredCov[0] = {in.firstAltitudeVariance, 0, 0};
+  std::vector<Vector> predicted(n), filtered(n);
+  std::vector<Matrix> predictedCov(n), filteredCov(n);
+  filtered[0] = {0, 0, 0};
+  filteredCov[0] = Matrix{};
+  filteredCov[0][0][0] = in.firstAltitudeVariance;
+  filteredCov[0][2][2] = in.accelerationBiasVariance;
   predicted[0] = filtered[0];
   predictedCov[0] = filteredCov[0];
 
@@ -62,27 +105,38 @@ FusedTrack SmoothTrack(const FusionInput& in) {
     const size_t k = in.first + i;
     const double a0 = a[k - 1], a1 = a[k];
     // The acceleration taken as straight between the samples.
-    const State& x = filtered[i - 1];
-    State xp{x.h + p * x.v + p * p * (2 * a0 + a1) / 6, x.v + p * (a0 + a1) / 2};
+    Vector x = Multiply(f, filtered[i - 1]);
+    x[0] += p * p * (2 * a0 + a1) / 6;
+    x[1] += p * (a0 + a1) / 2;
     double unseen = kUnseenChangeShare * std::abs(a1 - a0);
     if ((*in.accelerationClipped)[k - 1] || (*in.accelerationClipped)[k])
       unseen = std::max(unseen, kClippedFtS2);
     // White acceleration noise over the step, as a spectral density.
     const double q =
         p * (in.accelerationVariance + kUnmodelledFtS2 * kUnmodelledFtS2 + unseen * unseen);
-    Covariance cp =
-        Add(Propagate(filteredCov[i - 1], p), {q * p * p * p / 3, q * p * p / 2, q * p});
-    predicted[i] = xp;
-    predictedCov[i] = cp;
+    Matrix c = Multiply(Multiply(f, filteredCov[i - 1]), ft);
+    c[0][0] += q * p * p * p / 3;
+    c[0][1] += q * p * p / 2;
+    c[1][0] += q * p * p / 2;
+    c[1][1] += q * p;
+    c[2][2] += kBiasDriftFtS2 * kBiasDriftFtS2 * p;
+    predicted[i] = x;
+    predictedCov[i] = c;
     if (std::isfinite(z[k]) && r[k] > 0) {
-      const double s = cp.hh + r[k];
-      const double kh = cp.hh / s, kv = cp.hv / s;
-      const double innovation = z[k] - xp.h;
-      xp = {xp.h + kh * innovation, xp.v + kv * innovation};
-      cp = {cp.hh - kh * kh * s, cp.hv - kh * kv * s, cp.vv - kv * kv * s};
+      // The barometer reads the altitude alone.
+      const double s = c[0][0] + r[k];
+      const Vector gain{c[0][0] / s, c[1][0] / s, c[2][0] / s};
+      const double innovation = z[k] - x[0];
+      Matrix updated = c;
+      for (size_t row = 0; row < kStates; ++row) {
+        x[row] += gain[row] * innovation;
+        for (size_t col = 0; col < kStates; ++col)
+          updated[row][col] -= gain[row] * c[0][col];
+      }
+      c = updated;
     }
-    filtered[i] = xp;
-    filteredCov[i] = cp;
+    filtered[i] = x;
+    filteredCov[i] = c;
   }
 
   FusedTrack track;
@@ -91,41 +145,37 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   track.velocity.resize(n);
   track.altitudeVariance.resize(n);
   track.velocityVariance.resize(n);
-  State next = filtered[n - 1];
-  Covariance nextCov = filteredCov[n - 1];
-  track.altitude[n - 1] = next.h;
-  track.velocity[n - 1] = next.v;
-  track.altitudeVariance[n - 1] = nextCov.hh;
-  track.velocityVariance[n - 1] = nextCov.vv;
+  Vector next = filtered[n - 1];
+  Matrix nextCov = filteredCov[n - 1];
+  auto store = [&track](size_t i, const Vector& x, const Matrix& c) {
+    track.altitude[i] = x[0];
+    track.velocity[i] = x[1];
+    track.altitudeVariance[i] = c[0][0];
+    track.velocityVariance[i] = c[1][1];
+  };
+  store(n - 1, next, nextCov);
   for (size_t i = n - 1; i-- > 0;) {
-    const Covariance& f = filteredCov[i];
-    const Covariance& pc = predictedCov[i + 1];
-    // Gain C = P F' (P_predicted)^-1.
-    const double det = pc.hh * pc.vv - pc.hv * pc.hv;
-    State smoothed = filtered[i];
-    Covariance smoothedCov = f;
-    if (det > 0) {
-      // P F' with F = [1 p; 0 1].
-      const double m00 = f.hh + p * f.hv, m01 = f.hv;
-      const double m10 = f.hv + p * f.vv, m11 = f.vv;
-      const double i00 = pc.vv / det, i01 = -pc.hv / det, i11 = pc.hh / det;
-      const double c00 = m00 * i00 + m01 * i01, c01 = m00 * i01 + m01 * i11;
-      const double c10 = m10 * i00 + m11 * i01, c11 = m10 * i01 + m11 * i11;
-      const double dh = next.h - predicted[i + 1].h, dv = next.v - predicted[i + 1].v;
-      smoothed.h += c00 * dh + c01 * dv;
-      smoothed.v += c10 * dh + c11 * dv;
-      const double ehh = nextCov.hh - pc.hh, ehv = nextCov.hv - pc.hv, evv = nextCov.vv - pc.vv;
-      // C E C'
-      const double t00 = c00 * ehh + c01 * ehv, t01 = c00 * ehv + c01 * evv;
-      const double t10 = c10 * ehh + c11 * ehv, t11 = c10 * ehv + c11 * evv;
-      smoothedCov.hh += t00 * c00 + t01 * c01;
-      smoothedCov.hv += t00 * c10 + t01 * c11;
-      smoothedCov.vv += t10 * c10 + t11 * c11;
+    Vector smoothed = filtered[i];
+    Matrix smoothedCov = filteredCov[i];
+    Matrix inverse;
+    if (Invert(predictedCov[i + 1], inverse)) {
+      const Matrix gain = Multiply(Multiply(filteredCov[i], ft), inverse);
+      Vector dx;
+      Matrix dc;
+      for (size_t row = 0; row < kStates; ++row) {
+        dx[row] = next[row] - predicted[i + 1][row];
+        for (size_t col = 0; col < kStates; ++col)
+          dc[row][col] = nextCov[row][col] - predictedCov[i + 1][row][col];
+      }
+      const Vector step = Multiply(gain, dx);
+      const Matrix spread = Multiply(Multiply(gain, dc), Transpose(gain));
+      for (size_t row = 0; row < kStates; ++row) {
+        smoothed[row] += step[row];
+        for (size_t col = 0; col < kStates; ++col)
+          smoothedCov[row][col] += spread[row][col];
+      }
     }
-    track.altitude[i] = smoothed.h;
-    track.velocity[i] = smoothed.v;
-    track.altitudeVariance[i] = smoothedCov.hh;
-    track.velocityVariance[i] = smoothedCov.vv;
+    store(i, smoothed, smoothedCov);
     next = smoothed;
     nextCov = smoothedCov;
   }

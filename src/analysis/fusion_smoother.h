@@ -15,7 +15,9 @@ struct FusionInput {
   const std::vector<double>* altitudeVariance = nullptr; // ft^2 of each reading
   // Samples whose acceleration is only a bound (the converter saturated).
   const std::vector<uint8_t>* accelerationClipped = nullptr;
-  double accelerationVariance = 0;  // (ft/s/s)^2, noise of one accelerometer sample
+  double accelerationVariance = 0; // (ft/s/s)^2, noise of one accelerometer sample
+  // (ft/s/s)^2: how well the pad showed the accelerometer's reading at rest.
+  double accelerationBiasVariance = 0;
   size_t first = 0;                 // the rocket rests on the pad here: altitude and speed 0
   double firstAltitudeVariance = 0; // ft^2: how well the pad's altitude is known
   size_t last = 0;
@@ -40,9 +42,11 @@ struct FusedTrack {
 // A Kalman filter driven by the accelerometer and corrected by the
 // barometer, run forwards over the flight, then a Rauch-Tung-Striebel pass
 // backwards, so that every sample's estimate uses the whole flight and has
-// no lag. The accelerometer's samples are trusted less where the
-// acceleration changes fast between them (ignition, burn-out, deployments):
-// there the barometer decides the speed.
+// no lag. Besides altitude and velocity it estimates what remains of the
+// accelerometer's offset after the pad's reading was taken off. The
+// accelerometer's samples are trusted less where the acceleration changes
+// fast between them (ignition, burn-out, deployments): there the barometer
+// decides the speed.
 FusedTrack SmoothTrack(const FusionInput& input);
 
 } // namespace kavro

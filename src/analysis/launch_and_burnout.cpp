@@ -21,8 +21,9 @@ constexpr double kThrustSigmas = 3;
 // (uniform over a period), and of one found by extending a trend.
 const double kWithinPeriod = 1 / std::sqrt(12.0);
 constexpr double kAlongTrend = 1.0 / 6;
-// The thrust rises from ignition to the weight in a small part of a period.
-constexpr double kLongestRiseToWeight = 0.25;
+// The thrust rises from ignition to the weight in a few milliseconds; a
+// longer rise read from the samples is a rise that slowed.
+constexpr double kLongestRiseToWeightS = 0.01;
 
 double TimeOf(size_t k, double period) {
   return static_cast<double>(k) * period;
@@ -66,7 +67,7 @@ LaunchFix RefineLaunch(const std::vector<double>& acceleration, size_t onset, do
     fix.liftoff = {std::clamp(zero, atFirst - period, atFirst), kAlongTrend * period};
     // The rise from ignition to the weight follows the same line.
     const double slope = (a1 - a0) / period;
-    const double rise = std::min(kGravityFtS2 / slope, kLongestRiseToWeight * period);
+    const double rise = std::min(kGravityFtS2 / slope, kLongestRiseToWeightS);
     fix.ignition = {fix.liftoff.time - rise, fix.liftoff.sigma};
   } else {
     fix.liftoff = {atFirst - 0.5 * period, kWithinPeriod * period};
