@@ -19,7 +19,7 @@ double Kelvin(double fahrenheit) {
 
 } // namespace
 
-double AirDensityRatio(double altitudeFt, double launchTemperatureF) {
+double TroposphereDensityRatio(double altitudeFt, double launchTemperatureF) {
   if (!(launchTemperatureF > -100 && launchTemperatureF < 200))
     launchTemperatureF = kStandardTemperatureF;
   const double ratio = 1 - kLapseKPerFt * altitudeFt / Kelvin(launchTemperatureF);
@@ -27,7 +27,7 @@ double AirDensityRatio(double altitudeFt, double launchTemperatureF) {
 }
 
 double CoastDrag::Deceleration(double altitudeFt, double velocityFtS) const {
-  return perFoot * AirDensityRatio(altitudeFt, launchTemperatureF) * velocityFtS * velocityFtS;
+  return perFoot * TroposphereDensityRatio(altitudeFt, launchTemperatureF) * velocityFtS * velocityFtS;
 }
 
 CoastDrag FitCoastDrag(const std::vector<double>& acceleration, const std::vector<uint8_t>& clipped,
@@ -41,7 +41,7 @@ CoastDrag FitCoastDrag(const std::vector<double>& acceleration, const std::vecto
     const double v = track.VelocityAt(k);
     if (v <= 0 || clipped[k])
       continue;
-    const double x = AirDensityRatio(track.AltitudeAt(k), launchTemperatureF) * v * v;
+    const double x = TroposphereDensityRatio(track.AltitudeAt(k), launchTemperatureF) * v * v;
     const double d = -(acceleration[k] + kGravityFtS2);
     sumDx += d * x;
     sumXx += x * x;

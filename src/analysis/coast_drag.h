@@ -21,7 +21,7 @@ struct CoastDrag {
 
 // Air density at an altitude above the pad over the density at the pad, in a
 // standard troposphere that has the launch temperature on the pad.
-double AirDensityRatio(double altitudeFt, double launchTemperatureF);
+double TroposphereDensityRatio(double altitudeFt, double launchTemperatureF);
 
 // Fits the drag to the coast samples from `from` to `to` (inclusive) while
 // the rocket climbs: the same deceleration the exact method reads from the

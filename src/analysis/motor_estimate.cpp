@@ -16,8 +16,10 @@ constexpr int kMassIterations = 4;
 // Without the propellant mass the rocket's mass is taken as constant; a
 // motor burns about this share of the lift-off mass.
 constexpr double kUnknownPropellantShare = 0.07;
-// The correction from the fused velocity is trusted up to this share.
-constexpr double kLargestCorrection = 0.25;
+// Between two samples the thrust may do anything within the change it
+// shows; the trapezoid is off by about this share of that change times the
+// period.
+const double kUnseenThrustShare = 0.5 / std::sqrt(3.0);
 
 struct ThrustPoint {
   double time;     // s
@@ -31,6 +33,17 @@ double Trapezoid(const std::vector<ThrustPoint>& points, double ThrustPoint::*fi
   for (size_t i = 1; i < points.size(); ++i)
     sum += 0.5 * (points[i].*field + points[i - 1].*field) * (points[i].time - points[i - 1].time);
   return sum;
+}
+
+// How far the trapezoid over the points may be from the true impulse.
+double SamplingSigma(const std::vector<ThrustPoint>& points) {
+  double variance = 0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const double unseen = kUnseenThrustShare * std::abs(points[i].thrust - points[i - 1].thrust) *
+                          (points[i].time - points[i - 1].time);
+    variance += unseen * unseen;
+  }
+  return std::sqrt(variance);
 }
 
 // Velocity at a moment between two samples of the fused track.
@@ -106,16 +119,40 @@ MotorFigures EstimateMotor(const BoostMeasurement& boost) {
   }
 
   MotorFigures out;
+  // Two readings of the impulse: the sampled thrust, good to what the samples
+  // cannot show between them, and the velocity gained by burn-out, which the
+  // fused track takes from the barometer over the coast, good to that
+  // velocity's sigma. They are weighted by their variances; a disagreement
+  // beyond both widens the sigma.
+  const double meanMass = 0.5 * (liftoffMass + burnoutMass);
+  const double sampledSigma = SamplingSigma(points);
+  double impulseFound = impulse;
+  double foundSigma = sampledSigma;
   const double sampledVelocityGain = Trapezoid(points, &ThrustPoint::perMass);
   const double losses = Trapezoid(points, &ThrustPoint::lossRate);
   const double fusedVelocity = VelocityAt(track, burnout, p) * kMetresPerFoot;
-  double correction = sampledVelocityGain > 0 ? (fusedVelocity + losses) / sampledVelocityGain : 1;
-  if (!(std::abs(correction - 1) <= kLargestCorrection))
-    correction = 1;
+  const size_t afterBurnOut = std::min(last + 1, track.first + track.velocity.size() - 1);
+  // Gravity takes its share from lift-off on, so the lift-off's uncertainty
+  // counts too; burn-out's cancels, as the thrust is nil there.
+  const double velocitySigma =
+      meanMass * std::hypot(track.VelocitySigmaAt(afterBurnOut) * kMetresPerFoot,
+                            kGravity * boost.launch.liftoff.sigma);
+  if (sampledVelocityGain > 0 && velocitySigma > 0) {
+    const double fromVelocity = impulse * (fusedVelocity + losses) / sampledVelocityGain;
+    const double sampledVariance = sampledSigma * sampledSigma;
+    const double velocityVariance = velocitySigma * velocitySigma;
+    const double weight = sampledVariance / (sampledVariance + velocityVariance);
+    impulseFound = impulse + weight * (fromVelocity - impulse);
+    foundSigma =
+        std::sqrt(sampledVariance * velocityVariance / (sampledVariance + velocityVariance));
+    const double disagreement = std::abs(fromVelocity - impulse);
+    if (disagreement > 3 * std::sqrt(sampledVariance + velocityVariance))
+      foundSigma = std::hypot(foundSigma, disagreement / 2);
+  }
   // Before lift-off the thrust rose to the weight unseen.
   const double unseenRise =
       0.5 * liftoffMass * kGravity * (boost.launch.liftoff.time - boost.launch.ignition.time);
-  const double total = correction * impulse + unseenRise;
+  const double total = impulseFound + unseenRise;
 
   double peak = 0;
   size_t peakAt = 0;
@@ -125,12 +162,8 @@ MotorFigures EstimateMotor(const BoostMeasurement& boost) {
       peakAt = i;
     }
 
-  // One sigma: the fused velocity at burn-out, the drag, what the correction
-  // had to add, and a propellant mass taken as none.
-  const double meanMass = 0.5 * (liftoffMass + burnoutMass);
-  const double velocitySigma =
-      track.VelocitySigmaAt(std::min(last + 1, track.first + track.velocity.size() - 1)) *
-      kMetresPerFoot;
+  // One sigma: the impulse found, the drag, and a propellant mass taken as
+  // none.
   double dragShare = 0;
   for (size_t i = 0; i < drag.size(); ++i)
     dragShare += drag[i] * p;
@@ -138,8 +171,7 @@ MotorFigures EstimateMotor(const BoostMeasurement& boost) {
       boost.drag.perFoot > 0 ? dragShare * boost.drag.sigma / boost.drag.perFoot : 0;
   const double unknownMass = propellantKnown ? 0 : 0.5 * kUnknownPropellantShare * total;
   const double impulseSigma =
-      std::sqrt(std::pow(meanMass * velocitySigma, 2) + dragSigma * dragSigma +
-                std::pow(0.25 * (correction - 1) * impulse, 2) + unknownMass * unknownMass);
+      std::sqrt(foundSigma * foundSigma + dragSigma * dragSigma + unknownMass * unknownMass);
   out.totalImpulse = EstimatedFigure::Given(total, impulseSigma);
 
   const double burnTime = boost.burnTime.time;

@@ -103,8 +103,8 @@ FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion) {
   const double mainS = truth.mainSample * period;
   const double groundS = truth.landingSample > 0 ? truth.landingTimeS : recordedS;
   const bool drogueApplies =
-      truth.drogueSample > 0 && (truth.mainSample > 0 ? mainS : groundS) - drogueS >=
-                                    kShortestScoredDescentS;
+      truth.drogueSample > 0 &&
+      (truth.mainSample > 0 ? mainS : groundS) - drogueS >= kShortestScoredDescentS;
   const bool mainApplies = truth.mainSample > 0 && groundS - mainS >= kShortestScoredDescentS;
   set(Scored::DrogueDescentRate, estimate.DrogueDescentRate,
       Relative(estimate.DrogueDescentRate, truth.drogueDescentFtS),

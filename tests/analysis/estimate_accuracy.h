@@ -29,12 +29,12 @@ const char* ScoredName(Scored figure);
 const char* ScoredUnit(Scored figure);
 
 struct ScoredError {
-  bool applies = false;              // the recording holds what the figure needs
-  std::optional<double> estimate;    // error of the estimate (% or s), empty if it gave none
-  std::optional<double> exact;       // error of the exact method, likewise
-  double target = 0;                 // largest error allowed, same unit
-  double sigma = 0;                  // the estimate's own one-sigma, same unit
-  std::string missingReason;         // why the estimate gave none
+  bool applies = false;           // the recording holds what the figure needs
+  std::optional<double> estimate; // error of the estimate (% or s), empty if it gave none
+  std::optional<double> exact;    // error of the exact method, likewise
+  double target = 0;              // largest error allowed, same unit
+  double sigma = 0;               // the estimate's own one-sigma, same unit
+  std::string missingReason;      // why the estimate gave none
 };
 
 struct FlightScore {
