@@ -27,7 +27,8 @@ double TroposphereDensityRatio(double altitudeFt, double launchTemperatureF) {
 }
 
 double CoastDrag::Deceleration(double altitudeFt, double velocityFtS) const {
-  return perFoot * TroposphereDensityRatio(altitudeFt, launchTemperatureF) * velocityFtS * velocityFtS;
+  return perFoot * TroposphereDensityRatio(altitudeFt, launchTemperatureF) * velocityFtS *
+         velocityFtS;
 }
 
 CoastDrag FitCoastDrag(const std::vector<double>& acceleration, const std::vector<uint8_t>& clipped,

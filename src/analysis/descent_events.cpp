@@ -28,7 +28,7 @@ size_t SamplesFor(double seconds, double period, size_t fewest) {
 
 } // namespace
 
-size_t FindDeployment(const std::vector<int32_t>& flags, int32_t flag, size_t from) {
+size_t FindDeployment(std::span<const int32_t> flags, int32_t flag, size_t from) {
   for (size_t k = std::max<size_t>(from, 1); k < flags.size(); ++k)
     if ((flags[k] & flag) && !(flags[k - 1] & flag))
       return k;
@@ -36,13 +36,13 @@ size_t FindDeployment(const std::vector<int32_t>& flags, int32_t flag, size_t fr
 }
 
 std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
-                                      const std::vector<double>& sigma, size_t from,
+                                      const std::vector<double>& variance, size_t from,
                                       size_t lastDescentFrom, double period) {
   const size_t n = altitude.size();
   const size_t rest = SamplesFor(kRestSeconds, period, kFewestRestSamples);
   if (from >= n || n - from < 2 * rest)
     return std::nullopt;
-  const LineFit end = FitLine(altitude, sigma, n - rest, n, period);
+  const LineFit end = FitLine(altitude, variance, n - rest, n, period);
   if (end.count < rest / 2)
     return std::nullopt;
   if (std::abs(end.slope) > std::max(3 * end.slopeSigma, kRestingFtS))
@@ -75,7 +75,7 @@ std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
   const size_t descent = SamplesFor(kDescentSeconds, period, kFewestDescentSamples);
   const size_t earliest = std::max(from, lastDescentFrom);
   const size_t begin = down > earliest + descent ? down - descent : earliest;
-  const LineFit line = FitLine(altitude, sigma, begin, down - width / 2, period);
+  const LineFit line = FitLine(altitude, variance, begin, down - width / 2, period);
   if (line.count >= kFewestAveraged && line.slope < -kRestingFtS) {
     const double t = (restAltitude - line.intercept) / line.slope;
     // The averaged altitude comes down to the band before the landing.

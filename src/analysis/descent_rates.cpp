@@ -29,7 +29,7 @@ double MeanDescent(const FusedTrack& track, size_t begin, size_t end) {
 
 std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track,
                                              const std::vector<double>& altitude,
-                                             const std::vector<double>& sigma, size_t begin,
+                                             const std::vector<double>& variance, size_t begin,
                                              size_t end, double period) {
   const size_t margin =
       std::max(kFewestMarginSamples, static_cast<size_t>(std::lround(kMarginSeconds / period)));
@@ -52,7 +52,7 @@ std::optional<DescentRate> SteadyDescentRate(const FusedTrack& track,
   while (settled < tail && std::abs(-track.VelocityAt(settled) - final) > tolerance)
     ++settled;
   DescentRate out;
-  const LineFit line = FitLine(altitude, sigma, settled, end, period);
+  const LineFit line = FitLine(altitude, variance, settled, end, period);
   if (line.count >= fewest) {
     out.rate = -line.slope;
     out.sigma = line.slopeSigma;

@@ -1,6 +1,7 @@
 #include "analysis/estimate_samples.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -28,6 +29,44 @@ const double kQuantisationCounts = 1 / std::sqrt(12.0);
 double BaroAltitudeFeet(BaroSensor sensor, double reading) {
   return PressureAltitudeFeet(BaroPressureKpa(sensor, reading));
 }
+
+struct BaroPoint {
+  double feet = 0; // NaN where the reading gives no pressure
+  double step = 0; // feet one count moves the altitude there; 0 where none
+};
+
+BaroPoint ConvertReading(BaroSensor sensor, double reading) {
+  const double feet = BaroAltitudeFeet(sensor, reading);
+  const double step =
+      std::abs(BaroAltitudeFeet(sensor, reading + 0.5) - BaroAltitudeFeet(sensor, reading - 0.5));
+  if (!std::isfinite(feet) || !std::isfinite(step))
+    return {std::numeric_limits<double>::quiet_NaN(), 0.0};
+  return {feet, step};
+}
+
+// Readings are 10-bit counts, so a flight needs each of at most 1024
+// conversions once.
+class BaroConversion {
+public:
+  explicit BaroConversion(BaroSensor sensor) : sensor_(sensor) {}
+
+  BaroPoint operator()(int32_t reading) {
+    if (reading < 0 || reading >= kSteps)
+      return ConvertReading(sensor_, reading);
+    const auto at = static_cast<size_t>(reading);
+    if (!known_[at]) {
+      table_[at] = ConvertReading(sensor_, reading);
+      known_[at] = true;
+    }
+    return table_[at];
+  }
+
+private:
+  static constexpr int32_t kSteps = 1024;
+  BaroSensor sensor_;
+  std::array<BaroPoint, kSteps> table_{};
+  std::array<bool, kSteps> known_{};
+};
 
 struct MeanAndSigma {
   double mean = 0;
@@ -90,26 +129,21 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   const size_t n = std::min({counts.size(), db.BaroHi.size(), db.AccBaroLo.size()});
   out.period = period;
   out.accelerationStep = std::abs(kFeetPerSecondSquaredPerG / gain);
-  out.acceleration.resize(n);
-  out.accelerationClipped.resize(n);
-  out.baroAltitude.resize(n);
-  out.baroFeetPerCount.resize(n);
-  out.flags.assign(db.AccBaroLo.begin(), db.AccBaroLo.begin() + n);
+  out.acceleration.reserve(n);
+  out.accelerationClipped.reserve(n);
+  out.baroAltitude.reserve(n);
+  out.baroFeetPerCount.reserve(n);
+  out.flags = std::span<const int32_t>(db.AccBaroLo.data(), n);
 
-  const BaroSensor sensor = BaroSensorFor(db);
+  BaroConversion convert(BaroSensorFor(db));
   for (size_t k = 0; k < n; ++k) {
-    out.acceleration[k] = (counts[k] - db.OneGCounts) / gain * kFeetPerSecondSquaredPerG;
-    out.accelerationClipped[k] = counts[k] <= 0 || counts[k] >= kConverterTop;
+    const double acceleration = (counts[k] - db.OneGCounts) / gain * kFeetPerSecondSquaredPerG;
+    out.acceleration.push_back(std::isfinite(acceleration) ? acceleration : 0.0);
+    out.accelerationClipped.push_back(counts[k] <= 0 || counts[k] >= kConverterTop);
     // The barometer's reading of moment k p is recorded in sample k.
-    const double reading = db.BaroHi[k];
-    const double feet = BaroAltitudeFeet(sensor, reading);
-    const double step =
-        std::abs(BaroAltitudeFeet(sensor, reading + 0.5) - BaroAltitudeFeet(sensor, reading - 0.5));
-    const bool usable = std::isfinite(feet) && std::isfinite(step);
-    out.baroAltitude[k] = usable ? feet : std::numeric_limits<double>::quiet_NaN();
-    out.baroFeetPerCount[k] = usable ? step : 0;
-    if (!std::isfinite(out.acceleration[k]))
-      out.acceleration[k] = 0;
+    const BaroPoint point = convert(db.BaroHi[k]);
+    out.baroAltitude.push_back(point.feet);
+    out.baroFeetPerCount.push_back(point.step);
   }
   return "";
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,14 @@ struct EstimateSamples {
   // gives no pressure. Not measured from the pad: MeasurePad finds the pad.
   std::vector<double> baroAltitude;
   std::vector<double> baroFeetPerCount; // how far one count moves the altitude there
-  std::vector<int32_t> flags;           // the recorded middle bytes (deployment bits)
+  // The recorded middle bytes (deployment bits), in the record read.
+  std::span<const int32_t> flags;
 
   size_t size() const { return acceleration.size(); }
 };
 
-// Reads the samples of an interpreted record; returns why it cannot ("" when
-// it can).
+// Reads the samples of an interpreted record, which must outlive them;
+// returns why it cannot ("" when it can).
 std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out);
 
 // What the samples before launch say about the sensors.

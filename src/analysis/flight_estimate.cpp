@@ -78,7 +78,6 @@ struct Reading {
   LaunchFix launch;
   std::vector<double> altitude; // ft above the pad
   std::vector<double> altitudeVariance;
-  std::vector<double> altitudeSigma;
   std::optional<LandingFix> landing;
   FusedTrack track;
 };
@@ -86,16 +85,17 @@ struct Reading {
 // The barometric altitude above the pad, with the noise of each reading.
 void MeasureFromPad(Reading& r) {
   const size_t n = r.samples.size();
-  r.altitude.assign(n, NAN);
-  r.altitudeVariance.assign(n, 0);
-  r.altitudeSigma.assign(n, 0);
-  if (!r.pad.baroAvailable)
+  if (!r.pad.baroAvailable) {
+    r.altitude.assign(n, NAN);
+    r.altitudeVariance.assign(n, 0);
     return;
+  }
+  r.altitude.reserve(n);
+  r.altitudeVariance.reserve(n);
   for (size_t k = 0; k < n; ++k) {
     const double sigma = r.pad.baroSigmaCounts * r.samples.baroFeetPerCount[k];
-    r.altitude[k] = r.samples.baroAltitude[k] - r.pad.altitude;
-    r.altitudeSigma[k] = sigma;
-    r.altitudeVariance[k] = sigma * sigma;
+    r.altitude.push_back(r.samples.baroAltitude[k] - r.pad.altitude);
+    r.altitudeVariance.push_back(sigma * sigma);
   }
 }
 
@@ -139,7 +139,7 @@ void EstimateDescent(const Reading& r, FlightEstimate& e) {
     e.DrogueDescentRate = EstimatedFigure::Missing("no drogue deployment in the recording");
   } else {
     const size_t end = main != kNoSample && main > drogue ? main : ground;
-    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeSigma, drogue, end, p);
+    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeVariance, drogue, end, p);
     e.DrogueDescentRate =
         rate ? EstimatedFigure::Given(rate->rate, rate->sigma)
              : EstimatedFigure::Missing("the drogue descent is too short to show a steady rate");
@@ -147,7 +147,7 @@ void EstimateDescent(const Reading& r, FlightEstimate& e) {
   if (main == kNoSample) {
     e.MainDescentRate = EstimatedFigure::Missing("no main deployment in the recording");
   } else {
-    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeSigma, main, ground, p);
+    const auto rate = SteadyDescentRate(r.track, r.altitude, r.altitudeVariance, main, ground, p);
     e.MainDescentRate =
         rate ? EstimatedFigure::Given(rate->rate, rate->sigma)
              : EstimatedFigure::Missing("the main descent is too short to show a steady rate");
@@ -337,7 +337,7 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   MeasureFromPad(r);
   if (r.pad.baroAvailable) {
     const size_t from = RoughlyHighest(r.altitude, onset);
-    r.landing = FindLanding(r.altitude, r.altitudeSigma, from, LastDescentStart(r), p);
+    r.landing = FindLanding(r.altitude, r.altitudeVariance, from, LastDescentStart(r), p);
   }
   FusionInput input;
   input.period = p;

@@ -73,6 +73,61 @@ Matrix Transition(double p) {
   return {{{1, p, -p * p / 2}, {0, 1, -p}, {0, 0, 1}}};
 }
 
+struct Estimate {
+  Vector x{};
+  Matrix c{};
+};
+
+// A covariance is symmetric: six numbers hold it.
+struct PackedEstimate {
+  Vector x{};
+  std::array<double, 6> c{};
+};
+
+PackedEstimate Packed(const Estimate& e) {
+  return {e.x, {e.c[0][0], e.c[0][1], e.c[0][2], e.c[1][1], e.c[1][2], e.c[2][2]}};
+}
+
+Estimate Unpacked(const PackedEstimate& e) {
+  const auto& c = e.c;
+  return {e.x, {{{c[0], c[1], c[2]}, {c[1], c[3], c[4]}, {c[2], c[4], c[5]}}}};
+}
+
+// One step from sample k - 1 to sample k.
+class Step {
+public:
+  explicit Step(const FusionInput& in) : f(Transition(in.period)), in_(in) {}
+
+  Estimate Predict(const Estimate& before, size_t k) const {
+    const std::vector<double>& a = *in_.acceleration;
+    const double p = in_.period;
+    const double a0 = a[k - 1], a1 = a[k];
+    Estimate e;
+    // The acceleration taken as straight between the samples.
+    e.x = Multiply(f, before.x);
+    e.x[0] += p * p * (2 * a0 + a1) / 6;
+    e.x[1] += p * (a0 + a1) / 2;
+    double unseen = kUnseenChangeShare * std::abs(a1 - a0);
+    if ((*in_.accelerationClipped)[k - 1] || (*in_.accelerationClipped)[k])
+      unseen = std::max(unseen, kClippedFtS2);
+    // White acceleration noise over the step, as a spectral density.
+    const double q =
+        p * (in_.accelerationVariance + kUnmodelledFtS2 * kUnmodelledFtS2 + unseen * unseen);
+    e.c = Multiply(Multiply(f, before.c), Transpose(f));
+    e.c[0][0] += q * p * p * p / 3;
+    e.c[0][1] += q * p * p / 2;
+    e.c[1][0] += q * p * p / 2;
+    e.c[1][1] += q * p;
+    e.c[2][2] += kBiasDriftFtS2 * kBiasDriftFtS2 * p;
+    return e;
+  }
+
+  const Matrix f;
+
+private:
+  const FusionInput& in_;
+};
+
 } // namespace
 
 double FusedTrack::AltitudeSigmaAt(size_t k) const {
@@ -84,59 +139,35 @@ double FusedTrack::VelocitySigmaAt(size_t k) const {
 }
 
 FusedTrack SmoothTrack(const FusionInput& in) {
-  const std::vector<double>& a = *in.acceleration;
   const std::vector<double>& z = *in.altitude;
   const std::vector<double>& r = *in.altitudeVariance;
-  const double p = in.period;
   const size_t n = in.last - in.first + 1;
-  const Matrix f = Transition(p);
-  const Matrix ft = Transpose(f);
+  const Step step(in);
 
-  std::vector<Vector> predicted(n), filtered(n);
-  std::vector<Matrix> predictedCov(n), filteredCov(n);
-  filtered[0] = {0, 0, 0};
-  filteredCov[0] = Matrix{};
-  filteredCov[0][0][0] = in.firstAltitudeVariance;
-  filteredCov[0][2][2] = in.accelerationBiasVariance;
-  predicted[0] = filtered[0];
-  predictedCov[0] = filteredCov[0];
-
+  // Only the filtered estimates are kept; the backward pass predicts again
+  // from them, which costs less than the memory of keeping the predictions.
+  std::vector<PackedEstimate> filtered;
+  filtered.reserve(n);
+  Estimate start;
+  start.c[0][0] = in.firstAltitudeVariance;
+  start.c[2][2] = in.accelerationBiasVariance;
+  filtered.push_back(Packed(start));
   for (size_t i = 1; i < n; ++i) {
     const size_t k = in.first + i;
-    const double a0 = a[k - 1], a1 = a[k];
-    // The acceleration taken as straight between the samples.
-    Vector x = Multiply(f, filtered[i - 1]);
-    x[0] += p * p * (2 * a0 + a1) / 6;
-    x[1] += p * (a0 + a1) / 2;
-    double unseen = kUnseenChangeShare * std::abs(a1 - a0);
-    if ((*in.accelerationClipped)[k - 1] || (*in.accelerationClipped)[k])
-      unseen = std::max(unseen, kClippedFtS2);
-    // White acceleration noise over the step, as a spectral density.
-    const double q =
-        p * (in.accelerationVariance + kUnmodelledFtS2 * kUnmodelledFtS2 + unseen * unseen);
-    Matrix c = Multiply(Multiply(f, filteredCov[i - 1]), ft);
-    c[0][0] += q * p * p * p / 3;
-    c[0][1] += q * p * p / 2;
-    c[1][0] += q * p * p / 2;
-    c[1][1] += q * p;
-    c[2][2] += kBiasDriftFtS2 * kBiasDriftFtS2 * p;
-    predicted[i] = x;
-    predictedCov[i] = c;
+    Estimate e = step.Predict(Unpacked(filtered.back()), k);
     if (std::isfinite(z[k]) && r[k] > 0) {
       // The barometer reads the altitude alone.
+      const Matrix c = e.c;
       const double s = c[0][0] + r[k];
       const Vector gain{c[0][0] / s, c[1][0] / s, c[2][0] / s};
-      const double innovation = z[k] - x[0];
-      Matrix updated = c;
+      const double innovation = z[k] - e.x[0];
       for (size_t row = 0; row < kStates; ++row) {
-        x[row] += gain[row] * innovation;
+        e.x[row] += gain[row] * innovation;
         for (size_t col = 0; col < kStates; ++col)
-          updated[row][col] -= gain[row] * c[0][col];
+          e.c[row][col] -= gain[row] * c[0][col];
       }
-      c = updated;
     }
-    filtered[i] = x;
-    filteredCov[i] = c;
+    filtered.push_back(Packed(e));
   }
 
   FusedTrack track;
@@ -145,39 +176,38 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   track.velocity.resize(n);
   track.altitudeVariance.resize(n);
   track.velocityVariance.resize(n);
-  Vector next = filtered[n - 1];
-  Matrix nextCov = filteredCov[n - 1];
-  auto store = [&track](size_t i, const Vector& x, const Matrix& c) {
-    track.altitude[i] = x[0];
-    track.velocity[i] = x[1];
-    track.altitudeVariance[i] = c[0][0];
-    track.velocityVariance[i] = c[1][1];
+  auto store = [&track](size_t i, const Estimate& e) {
+    track.altitude[i] = e.x[0];
+    track.velocity[i] = e.x[1];
+    track.altitudeVariance[i] = e.c[0][0];
+    track.velocityVariance[i] = e.c[1][1];
   };
-  store(n - 1, next, nextCov);
+  Estimate next = Unpacked(filtered[n - 1]);
+  store(n - 1, next);
+  const Matrix ft = Transpose(step.f);
   for (size_t i = n - 1; i-- > 0;) {
-    Vector smoothed = filtered[i];
-    Matrix smoothedCov = filteredCov[i];
+    Estimate smoothed = Unpacked(filtered[i]);
+    const Estimate predicted = step.Predict(smoothed, in.first + i + 1);
     Matrix inverse;
-    if (Invert(predictedCov[i + 1], inverse)) {
-      const Matrix gain = Multiply(Multiply(filteredCov[i], ft), inverse);
+    if (Invert(predicted.c, inverse)) {
+      const Matrix gain = Multiply(Multiply(smoothed.c, ft), inverse);
       Vector dx;
       Matrix dc;
       for (size_t row = 0; row < kStates; ++row) {
-        dx[row] = next[row] - predicted[i + 1][row];
+        dx[row] = next.x[row] - predicted.x[row];
         for (size_t col = 0; col < kStates; ++col)
-          dc[row][col] = nextCov[row][col] - predictedCov[i + 1][row][col];
+          dc[row][col] = next.c[row][col] - predicted.c[row][col];
       }
-      const Vector step = Multiply(gain, dx);
+      const Vector shift = Multiply(gain, dx);
       const Matrix spread = Multiply(Multiply(gain, dc), Transpose(gain));
       for (size_t row = 0; row < kStates; ++row) {
-        smoothed[row] += step[row];
+        smoothed.x[row] += shift[row];
         for (size_t col = 0; col < kStates; ++col)
-          smoothedCov[row][col] += spread[row][col];
+          smoothed.c[row][col] += spread[row][col];
       }
     }
-    store(i, smoothed, smoothedCov);
+    store(i, smoothed);
     next = smoothed;
-    nextCov = smoothedCov;
   }
   return track;
 }

@@ -12,8 +12,8 @@ double LineFit::SigmaAt(double time) const {
   return noise * std::sqrt(1 / static_cast<double>(count) + spread);
 }
 
-LineFit FitLine(const std::vector<double>& readings, const std::vector<double>& sigma, size_t begin,
-                size_t end, double period) {
+LineFit FitLine(const std::vector<double>& readings, const std::vector<double>& variance,
+                size_t begin, size_t end, double period) {
   LineFit line;
   end = std::min(end, readings.size());
   double sumT = 0, sumZ = 0, sumExpected = 0;
@@ -21,7 +21,7 @@ LineFit FitLine(const std::vector<double>& readings, const std::vector<double>& 
     if (std::isfinite(readings[k])) {
       sumT += static_cast<double>(k) * period;
       sumZ += readings[k];
-      sumExpected += sigma[k] * sigma[k];
+      sumExpected += variance[k];
       ++line.count;
     }
   if (line.count < 2)

@@ -21,10 +21,11 @@ struct LineFit {
 };
 
 // The line through readings[k] at k x period for k in [begin, end), skipping
-// readings that are not numbers; sigma[k] is each reading's expected noise.
+// readings that are not numbers; variance[k] is each reading's expected
+// noise, squared.
 // A scatter larger than expected (the readings do not lie on a line) widens
 // the sigmas.
-LineFit FitLine(const std::vector<double>& readings, const std::vector<double>& sigma, size_t begin,
-                size_t end, double period);
+LineFit FitLine(const std::vector<double>& readings, const std::vector<double>& variance,
+                size_t begin, size_t end, double period);
 
 } // namespace kavro
