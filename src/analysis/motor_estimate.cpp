@@ -48,7 +48,7 @@ double SamplingSigma(const std::vector<ThrustPoint>& points) {
 
 // Velocity at a moment between two samples of the fused track.
 double VelocityAt(const FusedTrack& track, double time, double period) {
-  const double position = time / period;
+  const double position = std::max(time / period, 0.0);
   auto k = static_cast<size_t>(std::floor(position));
   k = std::clamp(k, track.first, track.first + track.velocity.size() - 1);
   if (!track.Holds(k + 1))
@@ -57,13 +57,16 @@ double VelocityAt(const FusedTrack& track, double time, double period) {
   return track.VelocityAt(k) + share * (track.VelocityAt(k + 1) - track.VelocityAt(k));
 }
 
-// The classes the range of impulses reaches: "H", or "G-H" across a boundary.
+// The classes the range of impulses reaches: "H", "G-H" across a boundary, or
+// "up to A" from below the smallest class.
 std::string ClassSpan(double low, double high) {
   const std::string_view a = MotorClassName(static_cast<float>(std::max(low, 0.0)));
   const std::string_view b = MotorClassName(static_cast<float>(high));
   if (a == b)
     return std::string(a);
-  return std::string(a.empty() ? "-" : a) + "-" + std::string(b);
+  if (a.empty())
+    return "up to " + std::string(b);
+  return std::string(a) + "-" + std::string(b);
 }
 
 } // namespace
