@@ -351,6 +351,10 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   input.firstAltitudeVariance = r.pad.altitudeSigma * r.pad.altitudeSigma;
   input.last = r.landing ? std::max(r.landing->sample, input.first) : r.samples.size() - 1;
   r.track = SmoothTrack(input);
+  const size_t first = r.launch.firstMotion;
+  RefineLaunchBySpeed(r.launch, r.track.VelocityAt(first), r.track.VelocitySigmaAt(first), a[first],
+                      p);
+  e.LaunchTime = Given(r.launch.liftoff);
   FillFusedSeries(r, e);
 
   EstimateAscent(db, r, onset, e);

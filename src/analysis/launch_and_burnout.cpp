@@ -21,6 +21,10 @@ constexpr double kThrustSigmas = 3;
 // (uniform over a period), and of one found by extending a trend.
 const double kWithinPeriod = 1 / std::sqrt(12.0);
 constexpr double kAlongTrend = 1.0 / 6;
+// How the thrust rose before the first moving sample is not seen: a motor
+// reaches its first peak within a few hundredths of a second, and taking the
+// rise as instant places lift-off late by up to half of that.
+constexpr double kUnseenRiseS = 0.02;
 // The thrust rises from ignition to the weight in a few milliseconds; a
 // longer rise read from the samples is a rise that slowed.
 constexpr double kLongestRiseToWeightS = 0.01;
@@ -69,11 +73,25 @@ LaunchFix RefineLaunch(const std::vector<double>& acceleration, size_t onset, do
     const double slope = (a1 - a0) / period;
     const double rise = std::min(kGravityFtS2 / slope, kLongestRiseToWeightS);
     fix.ignition = {fix.liftoff.time - rise, fix.liftoff.sigma};
+    fix.alongRise = true;
   } else {
     fix.liftoff = {atFirst - 0.5 * period, kWithinPeriod * period};
     fix.ignition = fix.liftoff;
   }
   return fix;
+}
+
+void RefineLaunchBySpeed(LaunchFix& launch, double velocity, double velocitySigma,
+                         double acceleration, double period) {
+  if (launch.alongRise || !(acceleration > 0) || !(velocity >= 0))
+    return;
+  const double atFirst = TimeOf(launch.firstMotion, period);
+  const double since = velocity / acceleration;
+  const double sigma = std::hypot(velocitySigma / acceleration, kUnseenRiseS);
+  if (!(sigma < launch.liftoff.sigma))
+    return;
+  launch.liftoff = {atFirst - std::clamp(since, 0.0, period), sigma};
+  launch.ignition = launch.liftoff;
 }
 
 size_t FindCoastStart(const std::vector<double>& acceleration, size_t from) {

@@ -23,6 +23,9 @@ struct LaunchFix {
   size_t firstMotion = 0; // first sample that shows the rocket moving
   TimeFix liftoff;
   TimeFix ignition; // the thrust reaches the weight a little after ignition
+  // Placed along the thrust's rise, which the samples showed; otherwise only
+  // between the first moving sample and the one before.
+  bool alongRise = false;
 };
 
 // Walks back from the sustained acceleration to the first sample above the
@@ -32,6 +35,13 @@ LaunchFix RefineLaunch(const std::vector<double>& acceleration, size_t onset, do
 
 // First sample from `from` on whose acceleration is below -1 G: the thrust
 // no longer covers the drag. kNoSample when the recording ends first.
+// A lift-off placed only between two samples, placed again by the speed the
+// rocket had at its first moving sample: it gained that speed at about that
+// sample's acceleration since lift-off. velocity and its sigma are ft/s,
+// from a track that knows the whole flight.
+void RefineLaunchBySpeed(LaunchFix& launch, double velocity, double velocitySigma,
+                         double acceleration, double period);
+
 size_t FindCoastStart(const std::vector<double>& acceleration, size_t from);
 
 struct BurnOutFix {
