@@ -8,6 +8,9 @@
 
 #include "bench_flight.h"
 #include "bench_table.h"
+#ifdef KAVRO_BENCH_ESTIMATE
+#include "estimate_table.h"
+#endif
 
 namespace {
 
@@ -24,6 +27,7 @@ const std::map<std::string, Target> kTargets{
     {"RawCsv", {"time per flight", 10.0, "ms"}},
     {"InterpretedCsv", {"time per flight", 10.0, "ms"}},
     {"RunMotorAnalysis", {"time per flight", 2.0, "ms"}},
+    {"EstimateFlight", {"time per flight", 5.0, "ms"}},
 };
 
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -63,6 +67,9 @@ int main(int argc, char** argv) {
                         target.unit);
   PrintBenchmarkRow("kavro info --json", "process wall", infoMs, 20.0, "ms");
   PrintBenchmarkRow("kavro info --series", "process wall", seriesMs, 15.0, "ms");
+#ifdef KAVRO_BENCH_ESTIMATE
+  kavro::bench::PrintEstimateAccuracyTable();
+#endif
   benchmark::Shutdown();
   return 0;
 }

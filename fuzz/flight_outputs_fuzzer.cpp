@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a flight the way kavro does and makes every text
 // the tool writes of it: the summary, the JSON with its series, the raw and
-// interpreted CSV, and the motor and drag results with made-up rocket data
-// where the flight has none. Whatever the input, no figure of an interpreted
-// flight may be written as infinity or NaN.
+// interpreted CSV, the best estimate as text and JSON, and the motor and drag
+// results with made-up rocket data where the flight has none. Whatever the
+// input, no figure of an interpreted flight may be written as infinity or
+// NaN.
 //
 // The first byte chooses the format (kdf, old CSV, pre-0.98, Tessik); the
 // rest is the file. A Tessik input is the 8196-byte image followed by the
@@ -17,8 +18,10 @@
 #include <string_view>
 
 #include "analysis/drag_files.h"
+#include "analysis/flight_estimate.h"
 #include "analysis/motor_analysis.h"
 #include "analysis/motor_files.h"
+#include "cli/estimate_output.h"
 #include "cli/flight_json.h"
 #include "cli/flight_summary.h"
 #include "core/csv_export.h"
@@ -115,6 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   if (HoldsNonFiniteText(kavro::FormatInterpretedCsv(db, kavro::DefaultExportOptions(db))))
     std::abort();
+  const kavro::FlightEstimate estimate = kavro::EstimateFlight(db);
+  CheckSummary(kavro::cli::EstimateSummary(estimate));
+  kavro::cli::FloatJson estimateJson;
+  kavro::cli::AddEstimateJson(estimateJson, estimate);
+  if (HoldsNonFiniteNumber(estimateJson))
+    std::abort();
+  for (size_t k = 0; k < estimate.Altitude.size(); ++k)
+    if (!std::isfinite(estimate.Altitude[k]) || !std::isfinite(estimate.Velocity[k]))
+      std::abort();
   WriteMotorTexts(db);
   return 0;
 }

@@ -4,20 +4,26 @@
 
 namespace kavro {
 
-std::string MotorClassTable(float totalImpulse, float averageThrust,
-                            std::string_view overRangeClass) {
+std::string_view MotorClassName(float totalImpulse, std::string_view overRangeClass) {
   static constexpr std::string_view kLetters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
                                                   "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T"};
   constexpr int kClassCount = sizeof kLetters / sizeof kLetters[0];
-  std::string designation;
+  std::string_view name;
   double threshold = 1.25;
   for (int n = 0; n <= kClassCount; ++n, threshold *= 2) {
     if (!(totalImpulse > threshold))
       break;
-    const std::string_view name = n < kClassCount ? kLetters[n] : overRangeClass;
-    designation = fmt::sprintf("%s%.0f", name, static_cast<double>(averageThrust));
+    name = n < kClassCount ? kLetters[n] : overRangeClass;
   }
-  return designation;
+  return name;
+}
+
+std::string MotorClassTable(float totalImpulse, float averageThrust,
+                            std::string_view overRangeClass) {
+  const std::string_view name = MotorClassName(totalImpulse, overRangeClass);
+  if (name.empty())
+    return "";
+  return fmt::sprintf("%s%.0f", name, static_cast<double>(averageThrust));
 }
 
 } // namespace kavro

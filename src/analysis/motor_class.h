@@ -17,4 +17,8 @@ inline constexpr std::string_view kAdjustedOverRangeClass = "RBigAss";
 std::string MotorClassTable(float totalImpulse, float averageThrust,
                             std::string_view overRangeClass = kOverRangeClass);
 
+// The class letter (or the over-range word) alone; "" at most 1.25 N s.
+std::string_view MotorClassName(float totalImpulse,
+                                std::string_view overRangeClass = kOverRangeClass);
+
 } // namespace kavro

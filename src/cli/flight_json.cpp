@@ -145,7 +145,12 @@ FloatJson FlightToJson(const RocketDB& db) {
 }
 
 void WriteFlightJson(std::ostream& out, const RocketDB& db, bool withSeries) {
-  std::string text = FlightToJson(db).dump(2);
+  WriteFlightJson(out, FlightToJson(db), db, withSeries);
+}
+
+void WriteFlightJson(std::ostream& out, const FloatJson& fields, const RocketDB& db,
+                     bool withSeries) {
+  std::string text = fields.dump(2);
   if (!withSeries) {
     text += '\n';
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

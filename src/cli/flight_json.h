@@ -26,4 +26,9 @@ FloatJson FlightToJson(const RocketDB& db);
 // than built as a JSON value: a full flight has over 100000 of them.
 void WriteFlightJson(std::ostream& out, const RocketDB& db, bool withSeries);
 
+// The same with the fields given, for callers that add fields of their own
+// to FlightToJson's.
+void WriteFlightJson(std::ostream& out, const FloatJson& fields, const RocketDB& db,
+                     bool withSeries);
+
 } // namespace kavro::cli

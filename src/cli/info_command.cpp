@@ -1,6 +1,8 @@
 #include <iostream>
 
+#include "analysis/flight_estimate.h"
 #include "cli/commands.h"
+#include "cli/estimate_output.h"
 #include "cli/flight_input.h"
 #include "cli/flight_json.h"
 #include "cli/flight_summary.h"
@@ -13,6 +15,7 @@ struct InfoOptions {
   FlightSource source;
   bool json = false;
   bool series = false;
+  bool estimate = false;
 };
 
 int RunInfo(const InfoOptions& options) {
@@ -21,9 +24,14 @@ int RunInfo(const InfoOptions& options) {
   if (!loaded.ok())
     return Report(loaded, kBadInput);
   if (options.json) {
-    WriteFlightJson(std::cout, db, options.series);
+    FloatJson fields = FlightToJson(db);
+    if (options.estimate)
+      AddEstimateJson(fields, EstimateFlight(db));
+    WriteFlightJson(std::cout, fields, db, options.series);
   } else {
     std::cout << FlightSummary(db, options.source.path);
+    if (options.estimate)
+      std::cout << EstimateSummary(EstimateFlight(db));
   }
   return kSuccess;
 }
@@ -38,6 +46,8 @@ void AddInfoCommand(CLI::App& app, int& exitCode) {
   CLI::Option* json = info->add_flag("--json", options->json, "Print every field as JSON");
   info->add_flag("--series", options->series, "Include the derived series in the JSON")
       ->needs(json);
+  info->add_flag("--estimate", options->estimate,
+                 "Add the best estimate: the flight from fused sensor data, with uncertainties");
   info->callback([options, &exitCode] { exitCode = RunInfo(*options); });
 }
 

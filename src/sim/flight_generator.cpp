@@ -1,5 +1,6 @@
 #include "sim/flight_generator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -91,11 +92,21 @@ FlightTruth MakeTruth(const FlightPlan& plan, const MotorBurn& motor, const Samp
   FlightTruth truth;
   truth.thrustCurve = motor.Curve();
   truth.totalImpulseNs = motor.TotalImpulseNs();
+  truth.burnTimeS = motor.BurnTimeS();
+  truth.averageThrustN = truth.totalImpulseNs / truth.burnTimeS;
+  for (const ThrustPoint& point : truth.thrustCurve)
+    truth.maxThrustN = std::max(truth.maxThrustN, point.newtons);
+  truth.ignitionTimeS = IgnitionTimeS(plan);
   truth.liftoffTimeS = std::max(flight.liftoffS, 0.0);
   truth.burnoutTimeS = flight.burnoutS;
   truth.apogeeTimeS = std::max(flight.apogeeS, 0.0);
   truth.apogeeAltitudeFt = flight.apogeeFt;
   truth.maxVelocityFtS = flight.maxVelocityFtS;
+  truth.maxVelocityTimeS = flight.maxVelocityS;
+  truth.maxAccelerationFtS2 = flight.maxAccelerationFtS2;
+  truth.maxAccelerationTimeS = flight.maxAccelerationS;
+  truth.drogueDescentFtS = plan.drogueDescentFtS;
+  truth.mainDescentFtS = plan.mainDescentFtS;
   truth.drogueAltitudeFt = flight.drogueAltitudeFt;
   truth.mainAltitudeFt = flight.mainAltitudeFt;
   truth.landingTimeS = std::max(flight.landingS, 0.0);

@@ -53,14 +53,25 @@ struct FlightPlan {
 };
 
 // What really happened, for tests to compare the interpretation with.
+// Times are seconds after the first recorded sample unless said otherwise.
 struct FlightTruth {
   std::vector<ThrustPoint> thrustCurve;
   double totalImpulseNs = 0;
-  double liftoffTimeS = 0; // after the first recorded sample
+  double averageThrustN = 0; // over the burn time
+  double maxThrustN = 0;
+  double ignitionTimeS = 0;
+  double burnTimeS = 0; // from ignition until the thrust ends
+  double liftoffTimeS = 0;
   double burnoutTimeS = 0;
   double apogeeTimeS = 0;
   double apogeeAltitudeFt = 0;
   double maxVelocityFtS = 0;
+  double maxVelocityTimeS = 0;
+  double maxAccelerationFtS2 = 0; // net, while the motor burns
+  double maxAccelerationTimeS = 0;
+  // The steady descent rates the parachutes hold, whatever the recording shows.
+  double drogueDescentFtS = 0;
+  double mainDescentFtS = 0;
   double drogueAltitudeFt = 0;
   double mainAltitudeFt = 0;
   double landingTimeS = 0;

@@ -138,6 +138,10 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
           dragPerMetre = drogueDrag;
         acceleration =
             thrust / mass - kGravity - std::copysign(dragPerMetre * velocity * velocity, velocity);
+        if (t <= flight.burnoutS && acceleration * kFeetPerMetre > flight.maxAccelerationFtS2) {
+          flight.maxAccelerationFtS2 = acceleration * kFeetPerMetre;
+          flight.maxAccelerationS = t;
+        }
       }
     }
 
@@ -152,7 +156,10 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
     altitudeM += velocity * kStepS;
     const double nextT = t + kStepS;
     highestFt = std::max(highestFt, altitudeM * kFeetPerMetre);
-    flight.maxVelocityFtS = std::max(flight.maxVelocityFtS, velocity * kFeetPerMetre);
+    if (velocity * kFeetPerMetre > flight.maxVelocityFtS) {
+      flight.maxVelocityFtS = velocity * kFeetPerMetre;
+      flight.maxVelocityS = nextT;
+    }
     if (liftedOff && wasClimbing && velocity <= 0 && flight.apogeeS < 0) {
       flight.apogeeS = nextT;
       flight.apogeeFt = highestFt;

@@ -31,6 +31,10 @@ struct SampledFlight {
   double apogeeS = -1;
   double apogeeFt = 0;
   double maxVelocityFtS = 0;
+  double maxVelocityS = 0;
+  // The highest net acceleration while the motor burns, and when.
+  double maxAccelerationFtS2 = 0;
+  double maxAccelerationS = 0;
   double landingS = -1;
   double drogueAltitudeFt = 0;
   double mainAltitudeFt = 0;

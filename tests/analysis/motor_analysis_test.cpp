@@ -252,8 +252,13 @@ TEST(MotorClassTable, ThresholdsBelongToTheClassBelow) {
       {1310720.0f, 2000.5f, "T2000"},
       {1310721.0f, 2001.5f, "BigAss2002"},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(MotorClassTable(c.impulse, c.average), c.designation) << c.impulse;
+    // The name alone is the designation without its thrust.
+    std::string name = c.designation;
+    name.erase(name.find_last_not_of("0123456789") + 1);
+    EXPECT_EQ(MotorClassName(c.impulse), name) << c.impulse;
+  }
   EXPECT_EQ(MotorClassTable(2e6f, 7.0f, kAdjustedOverRangeClass), "RBigAss7");
   EXPECT_EQ(MotorClassTable(-5.0f, 7.0f), "");
 }

@@ -11,6 +11,7 @@
 #include "core/rocket_db.h"
 #include "sim/flight_generator.h"
 #include "sim/sensor_model.h"
+#include "sim/varied_flight.h"
 
 namespace kavro::sim {
 namespace {
@@ -339,6 +340,21 @@ TEST(FlightGenerator, FliesTheGivenMotor) {
   EXPECT_DOUBLE_EQ(truth.totalImpulseNs, 360);
   EXPECT_DOUBLE_EQ(truth.burnoutTimeS, 45.0 / 100 + 1.0); // after the pre-launch buffer
   EXPECT_EQ(truth.thrustCurve.size(), 4u);
+  // The motor's own figures, its burn counted from ignition.
+  EXPECT_DOUBLE_EQ(truth.ignitionTimeS, 0.45);
+  EXPECT_DOUBLE_EQ(truth.burnTimeS, 1.0);
+  EXPECT_DOUBLE_EQ(truth.averageThrustN, 360);
+  EXPECT_DOUBLE_EQ(truth.maxThrustN, 400);
+  EXPECT_GT(truth.liftoffTimeS, truth.ignitionTimeS);
+  EXPECT_LT(truth.liftoffTimeS, truth.ignitionTimeS + 0.01);
+  // The peaks: the acceleration while the motor burns, the velocity as it ends.
+  EXPECT_GT(truth.maxAccelerationFtS2, (400 / plan.liftoffMassKg - 9.80665) / 0.3048);
+  EXPECT_GE(truth.maxAccelerationTimeS, truth.liftoffTimeS);
+  EXPECT_LE(truth.maxAccelerationTimeS, truth.burnoutTimeS);
+  EXPECT_GT(truth.maxVelocityTimeS, truth.burnoutTimeS - 0.1);
+  EXPECT_LE(truth.maxVelocityTimeS, truth.burnoutTimeS + 0.001);
+  EXPECT_EQ(truth.drogueDescentFtS, plan.drogueDescentFtS);
+  EXPECT_EQ(truth.mainDescentFtS, plan.mainDescentFtS);
 
   FlightPlan builtIn;
   const FlightTruth builtInTruth = GenerateFlight(builtIn, db);
@@ -358,6 +374,28 @@ TEST(FlightGenerator, AMotorTooWeakToLiftLeavesTheRocketOnThePad) {
   EXPECT_EQ(truth.apogeeAltitudeFt, 0);
   EXPECT_EQ(truth.drogueSample, 0);
   EXPECT_TRUE(std::all_of(db.State.begin(), db.State.end(), [](int32_t s) { return s == 1; }));
+}
+
+// The family of flights the estimate's accuracy is measured on: each seed
+// another flight, always one the sensors can read, that climbs well above
+// its main deployment and ignites between two samples.
+TEST(VariedFlightPlan, GivesReadableFlightsThatDifferBySeed) {
+  for (int rate : {200, 10}) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE("rate " + std::to_string(rate) + ", seed " + std::to_string(seed));
+      const FlightPlan plan = VariedFlightPlan(seed, rate, 3);
+      EXPECT_EQ(VariedFlightPlan(seed, rate, 3).liftoffMassKg, plan.liftoffMassKg);
+      EXPECT_NE(VariedFlightPlan(seed + 1, rate, 3).liftoffMassKg, plan.liftoffMassKg);
+      const double padSamples = plan.padTimeS * rate;
+      EXPECT_NE(padSamples, std::round(padSamples));
+      RocketDB db;
+      const FlightTruth truth = GenerateFlight(plan, db);
+      EXPECT_GT(truth.apogeeAltitudeFt, plan.mainAltitudeFt + 500);
+      EXPECT_TRUE(std::all_of(db.AccHi.begin(), db.AccHi.end(),
+                              [](int32_t counts) { return counts > 0 && counts < 1023; }));
+      EXPECT_GT(truth.mainSample, truth.drogueSample);
+    }
+  }
 }
 
 } // namespace
