@@ -74,7 +74,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   auto* credits = new QLabel(QStringLiteral("Written for the flyers of the VORN flight computer.\n"
                                             "Thanks to everyone who sent in flights to test with."),
                              this);
-  credits->setEnabled(false);
+  // Greyed as the design has it, but enabled, so a screen reader does not
+  // announce the text as unavailable.
+  credits->setForegroundRole(QPalette::PlaceholderText);
+  credits->setObjectName(QStringLiteral("CreditsText"));
   text->addSpacing(8);
   text->addWidget(credits);
   settingsNote_ = new QLabel(this);

@@ -38,11 +38,16 @@ const ColumnChoice kColumns[InterpretedExportOptions::ColumnCount] = {
 
 const char* const kDelimiterItems[] = {"Comma", "Space", "Tab"};
 
-QButtonGroup* AddRadioItems(QWidget* box, QBoxLayout* layout,
-                            const std::vector<const char*>& items) {
+// The items of a choice; owner, when given, goes before each item's name
+// for screen readers, so that the two "Feet"/"Meters" pairs can be told
+// apart ("Inertial Altitude: Feet").
+QButtonGroup* AddRadioItems(QWidget* box, QBoxLayout* layout, const std::vector<const char*>& items,
+                            const QString& owner = {}) {
   auto* group = new QButtonGroup(box);
   for (size_t i = 0; i < items.size(); ++i) {
     auto* button = new QRadioButton(QString::fromLatin1(items[i]), box);
+    if (!owner.isEmpty())
+      button->setAccessibleName(owner + QLatin1String(": ") + button->text());
     group->addButton(button, static_cast<int>(i));
     layout->addWidget(button);
   }
@@ -73,13 +78,20 @@ TExportIntForm::TExportIntForm(FlightDocument& document, UserDialogs& dialogs, Q
     auto* units = new QWidget(columns);
     auto* row = new QHBoxLayout(units);
     row->setContentsMargins(0, 0, 0, 0);
-    RadioGroups[column] = AddRadioItems(units, row, kColumns[column].units);
+    const QString caption = QString::fromLatin1(kColumns[column].caption);
+    units->setAccessibleName(caption + QLatin1String(" units"));
+    RadioGroups[column] = AddRadioItems(units, row, kColumns[column].units, caption);
     row->addStretch();
     grid->addWidget(units, column, 1);
     connect(CheckBoxes[column], &QCheckBox::toggled, this,
             [this, column](bool checked) { options_.columns[column] = checked; });
-    connect(RadioGroups[column], &QButtonGroup::idClicked, this,
-            [this, column](int id) { options_.units[column] = id; });
+    // toggled, not clicked: a screen reader checks a radio button without
+    // clicking it.
+    connect(RadioGroups[column], &QButtonGroup::idToggled, this,
+            [this, column](int id, bool checked) {
+              if (checked)
+                options_.units[column] = id;
+            });
   }
 
   auto* delimiter = new QGroupBox(QStringLiteral("Delimiter"), this);
@@ -87,16 +99,26 @@ TExportIntForm::TExportIntForm(FlightDocument& document, UserDialogs& dialogs, Q
   RadioGroups[5] = AddRadioItems(delimiter, delimiterRow,
                                  {kDelimiterItems[0], kDelimiterItems[1], kDelimiterItems[2]});
   delimiterRow->addStretch();
-  connect(RadioGroups[5], &QButtonGroup::idClicked, this, &TExportIntForm::RadioGroup6Click);
+  connect(RadioGroups[5], &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked)
+      RadioGroup6Click(id);
+  });
 
   auto* times = new QGroupBox(QStringLiteral("Time window"), this);
   auto* timeRow = new QGridLayout(times);
   Edit1 = new QLineEdit(QStringLiteral("0"), times);
   Edit1->setMaxLength(7);
   Edit2 = new QLineEdit(times);
-  timeRow->addWidget(new QLabel(QStringLiteral("Start at time"), times), 0, 0);
+  // Each box is announced by its own label, not by the group's title.
+  auto* startLabel = new QLabel(QStringLiteral("Start at time"), times);
+  auto* endLabel = new QLabel(QStringLiteral("End at time"), times);
+  startLabel->setBuddy(Edit1);
+  endLabel->setBuddy(Edit2);
+  Edit1->setAccessibleName(startLabel->text());
+  Edit2->setAccessibleName(endLabel->text());
+  timeRow->addWidget(startLabel, 0, 0);
   timeRow->addWidget(Edit1, 0, 1);
-  timeRow->addWidget(new QLabel(QStringLiteral("End at time"), times), 1, 0);
+  timeRow->addWidget(endLabel, 1, 0);
   timeRow->addWidget(Edit2, 1, 1);
   timeRow->addWidget(new QLabel(QStringLiteral("s"), times), 0, 2);
   timeRow->addWidget(new QLabel(QStringLiteral("s"), times), 1, 2);

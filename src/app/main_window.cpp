@@ -132,8 +132,10 @@ void TForm1::BuildPanes() {
       new DataGridModel(DataGridModel::Kind::Interpreted, context_.document(), this);
   RawDataGrid = MakeGrid(rawModel_, panes_);
   RawDataGrid->setObjectName(QStringLiteral("RawDataGrid"));
+  RawDataGrid->setAccessibleName(QStringLiteral("Raw data"));
   InterpretedDataGrid = MakeGrid(interpretedModel_, panes_);
   InterpretedDataGrid->setObjectName(QStringLiteral("InterpretedDataGrid"));
+  InterpretedDataGrid->setAccessibleName(QStringLiteral("Interpreted data"));
   panes_->addWidget(statsPanel_);
   panes_->addWidget(RawDataGrid);
   panes_->addWidget(InterpretedDataGrid);

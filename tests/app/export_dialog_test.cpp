@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -90,6 +91,37 @@ private slots:
     form_->CheckBoxes[0]->setChecked(false);
     form_->RadioGroups[1]->button(0)->click();
     QCOMPARE(Save()[1], std::string("1.00"));
+  }
+
+  // A screen reader toggles a radio button without clicking it; the export
+  // follows all the same. Each unit choice says which column it belongs to,
+  // and each time box is announced by its own label.
+  void ChoicesMadeThroughAccessibilityCount() {
+    for (int column : {2, 3, 4})
+      form_->CheckBoxes[column]->setChecked(false);
+    const auto toggle = [](QAbstractButton* button) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+      QVERIFY(accessible && accessible->actionInterface());
+      accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(form_->RadioGroups[0]->button(1)); // Index #
+    toggle(form_->RadioGroups[1]->button(2)); // m/sec^2
+    toggle(form_->RadioGroups[5]->button(2)); // Tab
+    QVERIFY(form_->RadioGroups[5]->button(2)->isChecked());
+    const auto lines = Save();
+    QCOMPARE(lines[1], std::string("0\t9.80"));
+
+    QSet<QString> names;
+    for (int group = 0; group < 6; ++group)
+      for (QAbstractButton* button : form_->RadioGroups[group]->buttons())
+        names.insert(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name));
+    QVERIFY(names.contains(QStringLiteral("Integrated Altitude: Feet")));
+    QVERIFY(names.contains(QStringLiteral("Barmometric Altitude: Meters")));
+    QCOMPARE(names.size(), 2 + 3 + 2 + 2 + 2 + 3); // every item of every group told apart
+    QCOMPARE(QAccessible::queryAccessibleInterface(form_->Edit1)->text(QAccessible::Name),
+             QStringLiteral("Start at time"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form_->Edit2)->text(QAccessible::Name),
+             QStringLiteral("End at time"));
   }
 
   void NoColumnsGiveEmptyLines() {

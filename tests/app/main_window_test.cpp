@@ -1,5 +1,6 @@
 #include <functional>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -608,6 +609,13 @@ private slots:
     QCOMPARE(run.dialogs.calls.size(), size_t{1});
     QCOMPARE(run.dialogs.calls[0].kind, DialogCall::Modal);
     QVERIFY(run.window->AboutBox().BuiltOnText().startsWith(QStringLiteral("Built on: ")));
+    // The credit text is greyed but not announced as unavailable.
+    auto* credits = run.window->AboutBox().findChild<QLabel*>(QStringLiteral("CreditsText"));
+    QVERIFY(credits != nullptr);
+    QVERIFY(!QAccessible::queryAccessibleInterface(credits)->state().disabled);
+    // The two tables are named for screen readers.
+    for (QTableView* grid : {run.window->RawDataGrid, run.window->InterpretedDataGrid})
+      QVERIFY(!QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Name).isEmpty());
     QCOMPARE(BuildDateText("Dec  4 2009", "13:05:42"), QStringLiteral("Dec 4 2009 13:05:42"));
   }
 
