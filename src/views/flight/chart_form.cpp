@@ -83,6 +83,7 @@ TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDial
   layout->setContentsMargins(0, 0, 0, 0);
   Chart1->setParent(central);
   Chart1->setObjectName(QStringLiteral("Chart1"));
+  Chart1->setAccessibleName(QStringLiteral("Flight data graph"));
   layout->addWidget(Chart1, 1);
   BuildCalibrationPanel(central);
   layout->addWidget(Panel2);
@@ -185,7 +186,9 @@ void TChartForm::BuildToolBar() {
     SeriesButtons[i] = AddToolButton(bar, QString::fromLatin1(kSeriesLooks[i].button),
                                      QString::fromLatin1(kSeriesLooks[i].hint), true);
     SeriesButtons[i]->setObjectName(QStringLiteral("Series%1SpeedButton").arg(i + 1));
-    connect(SeriesButtons[i], &QToolButton::clicked, this,
+    // toggled, not clicked: a screen reader toggles the button without a
+    // click, and the curve must follow.
+    connect(SeriesButtons[i], &QToolButton::toggled, this,
             [this, i] { SeriesSpeedButtonClick(i); });
   }
   bar->addSeparator();
@@ -199,7 +202,7 @@ void TChartForm::BuildToolBar() {
   connect(ZoomOutButton, &QToolButton::clicked, this, &TChartForm::ZoomOutButtonClick);
   EventLinesButton =
       AddToolButton(bar, QStringLiteral("Events"), QStringLiteral("Toggle Event Lines"), true);
-  connect(EventLinesButton, &QToolButton::clicked, this, &TChartForm::EventLinesButtonClick);
+  connect(EventLinesButton, &QToolButton::toggled, this, &TChartForm::EventLinesButtonClick);
   bar->addSeparator();
   METLabel = new QLabel(QStringLiteral("MET"), bar);
   AltLabel = new QLabel(QStringLiteral("Altitude"), bar);
@@ -234,6 +237,12 @@ void TChartForm::BuildCalibrationPanel(QWidget* parent) {
     upButton->setArrowType(Qt::UpArrow);
     auto* downButton = new QToolButton(Panel2);
     downButton->setArrowType(Qt::DownArrow);
+    // Arrows have no text to announce: name them after what they step.
+    const QString what = QLatin1String(name) == QLatin1String("CalValLabel")
+                             ? QStringLiteral("one G value")
+                             : QStringLiteral("accelerometer gain");
+    upButton->setAccessibleName(QStringLiteral("Raise the ") + what);
+    downButton->setAccessibleName(QStringLiteral("Lower the ") + what);
     connect(upButton, &QToolButton::clicked, this, up);
     connect(downButton, &QToolButton::clicked, this, down);
     row->addWidget(upButton);

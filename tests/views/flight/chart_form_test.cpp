@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QAccessible>
 #include <QAction>
 #include <QFileInfo>
 #include <QImageReader>
@@ -65,6 +66,31 @@ private slots:
     QCOMPARE(chart().AxisTitle(ChartAxis::Right), QStringLiteral("Acceleration / Velocity"));
     QCOMPARE(chart().SeriesTitle(kSeries5), QStringLiteral("Smoothed Alt Data"));
     QCOMPARE(graph_->METLabel->text(), QStringLiteral("MET"));
+  }
+
+  // A screen reader toggles a curve's button without clicking it; the curve
+  // follows. The chart and the calibration arrows have names to announce.
+  void CurvesFollowTheirButtonsToggledThroughAccessibility() {
+    ShowGraph();
+    QAccessibleInterface* velocity =
+        QAccessible::queryAccessibleInterface(graph_->SeriesButtons[kSeries3]);
+    QVERIFY(velocity && velocity->actionInterface());
+    velocity->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!graph_->SeriesButtons[kSeries3]->isChecked());
+    QVERIFY(!chart().SeriesActive(kSeries3));
+    velocity->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(chart().SeriesActive(kSeries3));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(&chart())->text(QAccessible::Name),
+             QStringLiteral("Flight data graph"));
+    const QList<QToolButton*> arrows = graph_->Panel2->findChildren<QToolButton*>();
+    QCOMPARE(arrows.size(), qsizetype(4));
+    QSet<QString> names;
+    for (QToolButton* arrow : arrows)
+      names.insert(QAccessible::queryAccessibleInterface(arrow)->text(QAccessible::Name));
+    QCOMPARE(names,
+             QSet<QString>({"Raise the one G value", "Lower the one G value",
+                            "Raise the accelerometer gain", "Lower the accelerometer gain"}));
   }
 
   void FillsEachSeriesFromItsRecordSeries() {
