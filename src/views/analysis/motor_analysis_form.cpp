@@ -137,8 +137,11 @@ void TMotorAnalysisForm::BuildEstimateBlock(QWidget* panel, QVBoxLayout* layout)
     *label = new QLabel(panel);
     (*label)->setObjectName(QString::fromLatin1(name));
     (*label)->setAccessibleName(QString::fromLatin1(accessible));
-    // A reason can be long; the panel keeps the width the exact figures give it.
+    // Wide enough for a figure with its sigma on one line; a long reason
+    // wraps.
     (*label)->setWordWrap(true);
+    (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(
+        QStringLiteral("Total impulse: 0000.0 N s \u00b1 00.0")));
     (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(*label);
   }
