@@ -143,6 +143,18 @@ private slots:
         stats().EstimateLabel(kMaxVelocityValue)->text().contains(QStringLiteral(" ft/s \u00b1 ")));
   }
 
+  void WithoutAFlightEveryCellSaysWhyItIsEmpty() {
+    WriteSettingsWithoutPort(Settings(), QStringLiteral("BestEstimate=1\n"));
+    QVERIFY(run_->Start(Settings()));
+    QVERIFY(stats().EstimateHeading()->isVisible());
+    for (SummaryLabel row : {kMaxGValue, kMaxAccValue, kMaxVelocityValue, kMaxBaroAltitudeValue,
+                             kMaxAccAltitudeValue, kDrogueDescentRate, kMainDescentRate}) {
+      const QLabel& cell = *stats().EstimateLabel(row);
+      QCOMPARE(cell.text(), QStringLiteral("\u2014"));
+      QVERIFY2(!cell.toolTip().isEmpty(), qPrintable(cell.accessibleName()));
+    }
+  }
+
   void EveryCellIsNamed() {
     Start(kFullFlightSamples, QStringLiteral("BestEstimate=1\n"));
     QStringList names;
