@@ -61,6 +61,8 @@ AppSettings ReadSettings(const QString& path, const AppSettings& base) {
   settings.OnPadIsZeroG =
       ReadInteger(file, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? 1 : 0) != 0;
   settings.PeekPoke = ReadInteger(file, QStringLiteral("PeekPoke"), settings.PeekPoke ? 1 : 0) != 0;
+  settings.BestEstimate =
+      ReadInteger(file, QStringLiteral("BestEstimate"), settings.BestEstimate ? 1 : 0) != 0;
   return settings;
 }
 
@@ -74,6 +76,7 @@ QString WriteSettings(const QString& path, const AppSettings& settings) {
   file.SetValue(kSection, QStringLiteral("ChartCrossHairColor"),
                 QString::number(settings.ChartCrossHairColor));
   file.SetValue(kSection, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? "1" : "0");
+  file.SetValue(kSection, QStringLiteral("BestEstimate"), settings.BestEstimate ? "1" : "0");
   return file.Save(path);
 }
 

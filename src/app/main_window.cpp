@@ -30,6 +30,7 @@
 #include "views/altimeter/calibration_procedure.h"
 #include "views/altimeter/firmware_upload.h"
 #include "views/analysis/flight_info_form.h"
+#include "views/estimate/best_estimate.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro {
@@ -90,6 +91,10 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   connect(listener_.get(), &QtAltimeterListener::downloadFailed, this, &TForm1::OnDownloadFailed);
 
   FlightDocument& flight = context_.document();
+  estimate_ = new BestEstimate(flight, this);
+  statsPanel_->ShowEstimate(estimate_->Estimate());
+  connect(estimate_, &BestEstimate::changed, this,
+          [this] { statsPanel_->ShowEstimate(estimate_->Estimate()); });
   connect(&flight, &FlightDocument::flightReplaced, this, &TForm1::FlightReplaced);
   connect(&flight, &FlightDocument::calibrationChanged, this, &TForm1::CalibrationChanged);
   connect(&flight, &FlightDocument::fileNameChanged, this,
@@ -105,7 +110,8 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
   CreateAltimeterWindows();
-  graph_ = new TChartForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  graph_ = new TChartForm(context_.document(), *estimate_, context_.settings(), dialogs_, *printer_,
+                          this);
   CreateAnalysisWindows();
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);
@@ -180,6 +186,13 @@ void TForm1::BuildMenu() {
   FlightDataSummary1 = AddItem(view, "Flight Data Summary", this, &TForm1::ViewSummaryBtnClick);
   InterpretedData1 = AddItem(view, "Interpreted Data", this, &TForm1::InterpretedData1Click);
   RawData1 = AddItem(view, "Raw Data", this, &TForm1::RawData1Click);
+  view->addSeparator();
+  BestEstimate1 = view->addAction(QStringLiteral("Best Estimate"));
+  BestEstimate1->setObjectName(QStringLiteral("BestEstimate1"));
+  BestEstimate1->setCheckable(true);
+  BestEstimate1->setStatusTip(
+      QStringLiteral("Show the best estimate of the flight beside the exact figures"));
+  connect(BestEstimate1, &QAction::toggled, this, &TForm1::BestEstimate1Toggled);
   viewGroup_ = new QActionGroup(this);
   for (QAction* item : {FlightDataSummary1, InterpretedData1, RawData1}) {
     item->setCheckable(true);
@@ -301,6 +314,11 @@ void TForm1::InterpretedData1Click() {
 
 void TForm1::UpdateStatsPanel() {
   statsPanel_->UpdateStatsPanel(context_.db());
+}
+
+void TForm1::BestEstimate1Toggled(bool checked) {
+  statsPanel_->SetEstimateShown(checked);
+  context_.settings().BestEstimate = checked;
 }
 
 void TForm1::FlightReplaced() {

@@ -27,6 +27,7 @@ class QToolBar;
 
 namespace kavro {
 
+class BestEstimate;
 class CalibrationProcedure;
 class DataGridModel;
 class FirmwareUpload;
@@ -99,6 +100,9 @@ public:
   FirmwareUpload& FirmwareUploader() { return *firmwareUpload_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
+  // The held flight's best estimate, shared with the graph and the motor
+  // window.
+  const BestEstimate& Estimate() const { return *estimate_; }
 
   // The menu's commands, named after their items.
   QAction* Open1 = nullptr;
@@ -118,6 +122,8 @@ public:
   QAction* FlightDataSummary1 = nullptr;
   QAction* InterpretedData1 = nullptr;
   QAction* RawData1 = nullptr;
+  // Checked: the summary shows the best estimate as a fourth column.
+  QAction* BestEstimate1 = nullptr;
   QAction* Com1 = nullptr;
   QAction* ProfileEditor1 = nullptr;
   QAction* DownloadFlightData1 = nullptr;
@@ -157,6 +163,7 @@ public slots:
   void CDCalculator1Click();
   void TaskTimerTimer();
   void UpdateStatsPanel();
+  void BestEstimate1Toggled(bool checked);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -231,6 +238,7 @@ private:
   QActionGroup* viewGroup_ = nullptr;
   QLabel* statusPanels_[2] = {nullptr, nullptr};
   QTimer* TaskTimer = nullptr;
+  BestEstimate* estimate_ = nullptr;
 
   // The other windows, created once at start-up and then only shown.
   TAboutBox* aboutBox_ = nullptr;

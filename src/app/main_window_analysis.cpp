@@ -16,8 +16,8 @@ namespace kavro {
 
 void TForm1::CreateAnalysisWindows() {
   flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
-  motorForm_ =
-      new TMotorAnalysisForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
+  motorForm_ = new TMotorAnalysisForm(context_.document(), *estimate_, context_.settings(),
+                                      dialogs_, *printer_, this);
   cdForm_ = new TCD_CalcForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
   tinker_ = new TMotorDataTinkerForm(context_.document(), context_.settings(), dialogs_, this);
   connect(motorForm_, &TMotorAnalysisForm::flightInformationRequested, flightInfo_,

@@ -6,6 +6,7 @@
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
 #include "app/main_window.h"
+#include "app/stats_panel.h"
 #include "core/csv_export.h"
 #include "core/file_io.h"
 #include "core/flight_loader.h"
@@ -55,6 +56,8 @@ void TForm1::ApplySettings() {
   // carried from flight to flight by the record.
   context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
   diagsForm_->ApplyPeekPoke(settings.PeekPoke);
+  BestEstimate1->setChecked(settings.BestEstimate);
+  statsPanel_->SetEstimateShown(settings.BestEstimate);
 }
 
 void TForm1::ConnectPort(const QString& portName) {

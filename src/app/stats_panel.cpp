@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/summary_estimate_text.h"
 #include "core/interpretation.h"
 
 namespace kavro {
@@ -54,6 +55,9 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   grid->addWidget(Heading("Event", card), 0, 0);
   grid->addWidget(Heading("Value", card), 0, 1, Qt::AlignRight);
   grid->addWidget(Heading("MET", card), 0, 2, Qt::AlignRight);
+  estimateHeading_ = Heading("Best estimate", card);
+  estimateHeading_->setObjectName(QStringLiteral("BestEstimateHeading"));
+  grid->addWidget(estimateHeading_, 0, 3, Qt::AlignRight);
 
   int row = 1;
   for (const SummaryRow& entry : kRows) {
@@ -64,6 +68,14 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
       labels_[entry.time] = new QLabel(card);
       grid->addWidget(labels_[entry.time], row, 2, Qt::AlignRight);
     }
+    QLabel* estimate = new QLabel(card);
+    estimate->setObjectName(QStringLiteral("BestEstimate%1").arg(row));
+    estimate->setAccessibleName(QStringLiteral("Best estimate: ") +
+                                QString::fromLatin1(entry.caption).simplified().remove(u':'));
+    estimate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    estimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    estimates_[entry.value] = estimate;
+    grid->addWidget(estimate, row, 3, Qt::AlignRight);
     ++row;
   }
   for (QLabel* label : labels_) {
@@ -102,6 +114,7 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   outer->addWidget(barometer_);
   outer->addStretch();
   Show(PlaceholderSummaryTexts());
+  SetEstimateShown(false);
 }
 
 void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
@@ -119,6 +132,27 @@ void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
   const std::string barometer = BarometricNote(db);
   barometer_->setText(barometer.empty() ? QString() : QString::fromStdString(barometer + "."));
   barometer_->setVisible(!barometer.empty());
+}
+
+void StatsPanel::SetEstimateShown(bool shown) {
+  estimateShown_ = shown;
+  estimateHeading_->setVisible(shown);
+  for (QLabel* label : estimates_)
+    if (label)
+      label->setVisible(shown);
+}
+
+void StatsPanel::ShowEstimate(const FlightEstimate& estimate) {
+  for (int i = 0; i < kSummaryLabelCount; ++i) {
+    QLabel* label = estimates_[i];
+    if (!label)
+      continue;
+    const std::optional<EstimateCell> cell = EstimateCellFor(SummaryLabel(i), estimate);
+    const QString note = cell ? QString::fromStdString(cell->note) : QString();
+    label->setText(cell ? QString::fromStdString(cell->text) : QString());
+    label->setToolTip(note);
+    label->setAccessibleDescription(note);
+  }
 }
 
 QString StatsPanel::NoticeText() const {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "analysis/flight_estimate.h"
 #include "app/summary_text.h"
 #include "core/rocket_db.h"
 
@@ -29,6 +30,15 @@ public:
   // What became of barometer samples without an altitude; empty for most.
   QString BarometerText() const;
 
+  // The fourth column: the best estimate beside the exact figures, per row
+  // where the estimate has that figure. Hidden until asked for.
+  void SetEstimateShown(bool shown);
+  bool EstimateShown() const { return estimateShown_; }
+  void ShowEstimate(const FlightEstimate& estimate);
+  // The estimate's cell on the row of a value label.
+  const QLabel* EstimateLabel(SummaryLabel valueLabel) const { return estimates_[valueLabel]; }
+  const QLabel* EstimateHeading() const { return estimateHeading_; }
+
 private:
   void Show(const SummaryTexts& texts);
 
@@ -36,6 +46,10 @@ private:
   QLabel* problem_ = nullptr;
   QLabel* notice_ = nullptr;
   QLabel* barometer_ = nullptr;
+  // Indexed by the row's value label; null for the time labels.
+  std::array<QLabel*, kSummaryLabelCount> estimates_{};
+  QLabel* estimateHeading_ = nullptr;
+  bool estimateShown_ = false;
 };
 
 } // namespace kavro

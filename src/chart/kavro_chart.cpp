@@ -205,6 +205,20 @@ int KavroChart::SeriesWidth(int series) const {
   return series_[series].view->pen().width();
 }
 
+void KavroChart::SetSeriesStyle(int series, Qt::PenStyle style) {
+  QXYSeries* view = series_[series].view;
+  QPen pen = view->pen();
+  if (pen.style() == style)
+    return;
+  pen.setStyle(style);
+  view->setPen(pen);
+  Invalidate();
+}
+
+Qt::PenStyle KavroChart::SeriesStyle(int series) const {
+  return series_[series].view->pen().style();
+}
+
 void KavroChart::SetSeriesActive(int series, bool active) {
   if (series_[series].view->isVisible() == active)
     return;

@@ -54,6 +54,9 @@ public:
   // The pen width of a line series, in pixels.
   void SetSeriesWidth(int series, int width);
   int SeriesWidth(int series) const;
+  // The pen style of a line series: solid unless set.
+  void SetSeriesStyle(int series, Qt::PenStyle style);
+  Qt::PenStyle SeriesStyle(int series) const;
   void SetSeriesActive(int series, bool active);
   bool SeriesActive(int series) const;
   void SetSeriesAxis(int series, ChartAxis vertical);

@@ -27,6 +27,8 @@ struct AppSettings {
   int32_t ChartCrossHairColor = kYellow;
   bool OnPadIsZeroG = true;
   bool PeekPoke = false;
+  // The summary shows the best estimate beside the exact figures.
+  bool BestEstimate = false;
 };
 
 // A 0x00BBGGRR colour; a top byte of 0xFF names a system colour by index,

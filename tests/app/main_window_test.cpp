@@ -124,7 +124,7 @@ private slots:
                           "Tessik Data File, Tessik cal File}, -, Print Setup, &Print, -, E&xit",
                           "Edit: Flight Information",
                           "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
-                          "Data (radio), Raw Data (radio)",
+                          "Data (radio), Raw Data (radio), -, Best Estimate",
                           "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
                           "Diagnostics",
                           "Tools: Motor Analysis, CD Calculator", "About"}));

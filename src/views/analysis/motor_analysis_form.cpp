@@ -17,14 +17,18 @@
 #include "views/altimeter/arrow_buttons.h"
 #include "views/analysis/analysis_window_parts.h"
 #include "views/analysis/motor_analysis_texts.h"
+#include "views/estimate/best_estimate.h"
+#include "views/estimate/estimate_texts.h"
 #include "views/flight/flight_series.h"
 
 namespace kavro {
 
-TMotorAnalysisForm::TMotorAnalysisForm(FlightDocument& document, AppSettings& settings,
-                                       UserDialogs& dialogs, QPrinter& printer, QWidget* parent)
+TMotorAnalysisForm::TMotorAnalysisForm(FlightDocument& document, const BestEstimate& estimate,
+                                       AppSettings& settings, UserDialogs& dialogs,
+                                       QPrinter& printer, QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
-      settings_(settings), dialogs_(dialogs), printer_(printer), crossHair_(*Chart1) {
+      estimate_(estimate), settings_(settings), dialogs_(dialogs), printer_(printer),
+      crossHair_(*Chart1) {
   setObjectName(QStringLiteral("MotorAnalysisForm"));
   setWindowTitle(QStringLiteral("Motor Analysis"));
   resize(860, 560);
@@ -61,6 +65,8 @@ TMotorAnalysisForm::TMotorAnalysisForm(FlightDocument& document, AppSettings& se
   connect(&document_, &FlightDocument::flightReplaced, this, &TMotorAnalysisForm::RecordChanged);
   connect(&document_, &FlightDocument::calibrationChanged, this,
           &TMotorAnalysisForm::RecordChanged);
+  connect(&estimate_, &BestEstimate::changed, this, &TMotorAnalysisForm::ShowEstimate);
+  ShowEstimate();
 }
 
 TMotorAnalysisForm::~TMotorAnalysisForm() = default;
@@ -111,8 +117,41 @@ QWidget* TMotorAnalysisForm::BuildFigurePanel() {
           &TMotorAnalysisForm::MECOCSpinButton1UpClick);
   connect(MECOCSpinButton1, &ArrowButtons::downClicked, this,
           &TMotorAnalysisForm::MECOCSpinButton1DownClick);
+  BuildEstimateBlock(panel, layout);
   layout->addStretch(1);
   return panel;
+}
+
+void TMotorAnalysisForm::BuildEstimateBlock(QWidget* panel, QVBoxLayout* layout) {
+  layout->addSpacing(12);
+  EstimateHeadingLabel = new QLabel(QStringLiteral("Best estimate"), panel);
+  EstimateHeadingLabel->setObjectName(QStringLiteral("EstimateHeadingLabel"));
+  QFont bold = EstimateHeadingLabel->font();
+  bold.setBold(true);
+  EstimateHeadingLabel->setFont(bold);
+  layout->addWidget(EstimateHeadingLabel);
+  for (auto [label, name, accessible] :
+       {std::tuple{&EstimateImpulseLabel, "EstimateImpulseLabel", "Best estimate total impulse"},
+        std::tuple{&EstimateBurnTimeLabel, "EstimateBurnTimeLabel", "Best estimate burn time"},
+        std::tuple{&EstimateClassLabel, "EstimateClassLabel", "Best estimate motor class"}}) {
+    *label = new QLabel(panel);
+    (*label)->setObjectName(QString::fromLatin1(name));
+    (*label)->setAccessibleName(QString::fromLatin1(accessible));
+    // Wide enough for a figure with its sigma on one line; a long reason
+    // wraps.
+    (*label)->setWordWrap(true);
+    (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(
+        QStringLiteral("Total impulse: 0000.0 N s \u00b1 00.0")));
+    (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(*label);
+  }
+}
+
+void TMotorAnalysisForm::ShowEstimate() {
+  const FlightEstimate& estimate = estimate_.Estimate();
+  EstimateImpulseLabel->setText(QString::fromStdString(EstimatedImpulseLine(estimate)));
+  EstimateBurnTimeLabel->setText(QString::fromStdString(EstimatedBurnTimeLine(estimate)));
+  EstimateClassLabel->setText(QString::fromStdString(EstimatedMotorClassLine(estimate)));
 }
 
 void TMotorAnalysisForm::BuildMenu() {

@@ -14,11 +14,13 @@ class QAction;
 class QLabel;
 class QPrinter;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kavro {
 
 struct AppSettings;
 class ArrowButtons;
+class BestEstimate;
 class FlightDocument;
 class RocketDB;
 class UserDialogs;
@@ -33,8 +35,8 @@ class TMotorAnalysisForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TMotorAnalysisForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-                     QPrinter& printer, QWidget* parent = nullptr);
+  TMotorAnalysisForm(FlightDocument& document, const BestEstimate& estimate, AppSettings& settings,
+                     UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
   ~TMotorAnalysisForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -49,6 +51,11 @@ public:
   QLabel* ThrustLabel = nullptr;
   // Why there is no curve; hidden while there is one.
   QLabel* AnalysisProblemLabel = nullptr;
+  // The best estimate's block under the exact figures.
+  QLabel* EstimateHeadingLabel = nullptr;
+  QLabel* EstimateImpulseLabel = nullptr;
+  QLabel* EstimateBurnTimeLabel = nullptr;
+  QLabel* EstimateClassLabel = nullptr;
   ArrowButtons* IspCSpinButton1 = nullptr;
   ArrowButtons* MECOCSpinButton1 = nullptr;
   QToolButton* SaveSpeedButton = nullptr;
@@ -120,6 +127,8 @@ private:
   void BuildMenu();
   void BuildToolBar();
   QWidget* BuildFigurePanel();
+  void BuildEstimateBlock(QWidget* panel, QVBoxLayout* layout);
+  void ShowEstimate();
   void StepIsp(float step);
   void StepMeco(int step);
   // The record changed underneath: a new flight, a re-interpretation, or
@@ -130,6 +139,7 @@ private:
                     Status (*format)(const RocketDB&, std::string&));
 
   FlightDocument& document_;
+  const BestEstimate& estimate_;
   AppSettings& settings_;
   UserDialogs& dialogs_;
   QPrinter& printer_;

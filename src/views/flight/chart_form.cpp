@@ -17,6 +17,7 @@
 #include "core/rocket_db.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
+#include "views/estimate/best_estimate.h"
 #include "views/flight/flight_series.h"
 #include "views/flight/real_time_chart_form.h"
 
@@ -42,6 +43,20 @@ const SeriesLook kSeriesLooks[kSeriesCount] = {
     {"Acceleration", "Toggle Acceleration Curve", "Acc", QColor(255, 0, 0), ChartAxis::Right},
     {"Smoothed Alt Data", "Toggle Smoothed Alt Curve", "Smooth", QColor(255, 255, 0),
      ChartAxis::Left},
+};
+
+struct EstimateLook {
+  const char* title;
+  const char* item;
+  QColor colour;
+  ChartAxis axis;
+};
+
+// Dashed, in colours of their own, so that they read as a second opinion
+// beside the exact curves.
+const EstimateLook kEstimateLooks[] = {
+    {"Best estimate altitude", "Best Estimate Altitude", QColor(200, 0, 200), ChartAxis::Left},
+    {"Best estimate velocity", "Best Estimate Velocity", QColor(255, 128, 0), ChartAxis::Right},
 };
 
 struct EventLine {
@@ -70,10 +85,12 @@ QToolButton* AddToolButton(QToolBar* bar, const QString& text, const QString& hi
 
 } // namespace
 
-TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-                       QPrinter& printer, QWidget* parent)
+TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
+                       AppSettings& settings, UserDialogs& dialogs, QPrinter& printer,
+                       QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
-      settings_(settings), dialogs_(dialogs), printer_(printer), crossHair_(*Chart1) {
+      estimate_(estimate), settings_(settings), dialogs_(dialogs), printer_(printer),
+      crossHair_(*Chart1) {
   setObjectName(QStringLiteral("ChartForm"));
   setWindowTitle(QStringLiteral("Kavro Data Chart"));
   resize(900, 620);
@@ -92,6 +109,13 @@ TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDial
   for (int i = 0; i < kSeriesCount; ++i)
     Chart1->AddLineSeries(QString::fromLatin1(kSeriesLooks[i].title), kSeriesLooks[i].colour,
                           kSeriesLooks[i].axis);
+  for (const EstimateLook& look : kEstimateLooks) {
+    const int series =
+        Chart1->AddLineSeries(QString::fromLatin1(look.title), look.colour, look.axis);
+    Chart1->SetSeriesStyle(series, Qt::DashLine);
+    Chart1->SetSeriesWidth(series, 2);
+    Chart1->SetSeriesActive(series, false);
+  }
   Chart1->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
   Chart1->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
   Chart1->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
@@ -103,6 +127,12 @@ TChartForm::TChartForm(FlightDocument& document, AppSettings& settings, UserDial
   realTime_ = new TRealTimeChartForm(*this, this);
   FormCreate();
   connect(&document_, &FlightDocument::flightReplaced, this, &TChartForm::FlightReplaced);
+  connect(&estimate_, &BestEstimate::changed, this, [this] {
+    if (!isVisible())
+      return;
+    FillEstimate();
+    Chart1->Repaint();
+  });
   // A nudged calibration has already re-interpreted the flight.
   connect(&document_, &FlightDocument::calibrationChanged, this, [this] {
     if (isVisible())
@@ -155,6 +185,18 @@ void TChartForm::BuildMenu() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
   connect(view->addAction(QStringLiteral("\"Real Time\" plot")), &QAction::triggered, this,
           &TChartForm::RealTimeplot1Click);
+  view->addSeparator();
+  QAction** estimateItems[] = {&EstimateAltitude1, &EstimateVelocity1};
+  for (int i = 0; i < 2; ++i) {
+    QAction* item = view->addAction(QString::fromLatin1(kEstimateLooks[i].item));
+    item->setCheckable(true);
+    const int series = kEstimateAltitudeSeries + i;
+    connect(item, &QAction::toggled, this,
+            [this, series](bool checked) { Chart1->SetSeriesActive(series, checked); });
+    *estimateItems[i] = item;
+  }
+  EstimateAltitude1->setObjectName(QStringLiteral("EstimateAltitude1"));
+  EstimateVelocity1->setObjectName(QStringLiteral("EstimateVelocity1"));
 
   QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
   QMenu* onPad = options->addMenu(QStringLiteral("On Pad Reading"));
@@ -290,7 +332,17 @@ void TChartForm::FormShow() {
   Chart1->SetSeriesData(kSeries2, SeriesPoints(record.InertialAltitude, period, apogee));
   for (int i = 0; i < kSeriesCount; ++i)
     Chart1->SetSeriesActive(i, SeriesButtons[i]->isChecked());
+  FillEstimate();
   Chart1->EndUpdate();
+}
+
+void TChartForm::FillEstimate() {
+  const double period = db().SamplePeriod;
+  const FlightEstimate& estimate = estimate_.Estimate();
+  Chart1->SetSeriesData(kEstimateAltitudeSeries, SeriesPoints(estimate.Altitude, period));
+  Chart1->SetSeriesData(kEstimateVelocitySeries, SeriesPoints(estimate.Velocity, period));
+  Chart1->SetSeriesActive(kEstimateAltitudeSeries, EstimateAltitude1->isChecked());
+  Chart1->SetSeriesActive(kEstimateVelocitySeries, EstimateVelocity1->isChecked());
 }
 
 void TChartForm::FillAcceleration() {

@@ -18,6 +18,7 @@ class QWidget;
 namespace kavro {
 
 struct AppSettings;
+class BestEstimate;
 class FlightDocument;
 class RocketDB;
 class TRealTimeChartForm;
@@ -25,6 +26,9 @@ class UserDialogs;
 
 // The five curves, in the order the chart numbers them.
 enum ChartSeriesIndex { kSeries1, kSeries2, kSeries3, kSeries4, kSeries5, kSeriesCount };
+// The best estimate's fused altitude and velocity, after the five; off until
+// asked for.
+enum EstimateSeriesIndex { kEstimateAltitudeSeries = kSeriesCount, kEstimateVelocitySeries };
 
 // The flight graph: the interpreted flight against mission elapsed time,
 // with event lines, a cross-hair read-out, zoom, axis swap, the on-pad
@@ -36,8 +40,8 @@ public:
   // The graph follows the document: a new flight or a nudged calibration
   // redraws it while it is shown. The colours chosen here are kept in
   // settings.
-  TChartForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-             QPrinter& printer, QWidget* parent = nullptr);
+  TChartForm(FlightDocument& document, const BestEstimate& estimate, AppSettings& settings,
+             UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
   ~TChartForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -55,6 +59,9 @@ public:
   QAction* N1G1 = nullptr;
   QAction* ZeroG1 = nullptr;
   QAction* CalibrationOverride1 = nullptr;
+  // View > the best estimate's two curves, each shown while checked.
+  QAction* EstimateAltitude1 = nullptr;
+  QAction* EstimateVelocity1 = nullptr;
   TRealTimeChartForm& RealTimeForm() { return *realTime_; }
 
   QColor CrossHairColour() const { return crossHair_.Colour(); }
@@ -103,11 +110,13 @@ private:
   void BuildCalibrationPanel(QWidget* parent);
   void Chart1AfterDraw(QPainter& painter);
   void FillAcceleration();
+  void FillEstimate();
   void SetOnPadReading(bool zeroG);
   void AfterCalibrationStep(QLabel* label, const QString& text);
   void FlightReplaced();
 
   FlightDocument& document_;
+  const BestEstimate& estimate_;
   AppSettings& settings_;
   UserDialogs& dialogs_;
   QPrinter& printer_;

@@ -16,9 +16,9 @@ void TChartForm::SwapVerticalAxes1Click() {
   const ChartAxis altitudeAxis = altitudeOnRight ? ChartAxis::Left : ChartAxis::Right;
   const ChartAxis otherAxis = altitudeOnRight ? ChartAxis::Right : ChartAxis::Left;
   Chart1->BeginUpdate();
-  for (int i : {kSeries1, kSeries2, kSeries5})
+  for (int i : {int(kSeries1), int(kSeries2), int(kSeries5), int(kEstimateAltitudeSeries)})
     Chart1->SetSeriesAxis(i, altitudeAxis);
-  for (int i : {kSeries3, kSeries4})
+  for (int i : {int(kSeries3), int(kSeries4), int(kEstimateVelocitySeries)})
     Chart1->SetSeriesAxis(i, otherAxis);
   const QString altitude = QStringLiteral("Altitude");
   const QString other = QStringLiteral("Acceleration/Velocity");

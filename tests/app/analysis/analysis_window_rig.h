@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
+#include "views/estimate/best_estimate.h"
 
 class QWidget;
 
@@ -19,6 +20,8 @@ namespace kavro::test {
 // dialogs, a printer and a folder for the files it writes.
 struct AnalysisWindowRig {
   FlightDocument document;
+  // Follows the document, as the main window's does.
+  BestEstimate estimate{document};
   AppSettings settings;
   ScriptedDialogs dialogs;
   QPrinter printer{QPrinter::HighResolution};

@@ -89,8 +89,8 @@ private slots:
   void init() {
     rig_ = std::make_unique<AnalysisWindowRig>();
     rig_->HoldGeneratedFlight();
-    form_ = std::make_unique<TMotorAnalysisForm>(rig_->document, rig_->settings, rig_->dialogs,
-                                                 rig_->printer);
+    form_ = std::make_unique<TMotorAnalysisForm>(rig_->document, rig_->estimate, rig_->settings,
+                                                 rig_->dialogs, rig_->printer);
   }
   void cleanup() {
     form_.reset();

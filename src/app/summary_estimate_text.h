@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "analysis/flight_estimate.h"
+#include "app/summary_text.h"
+
+namespace kavro {
+
+// One cell of the summary's best estimate column: the value with its one
+// sigma, or a dash; the note says when the value happened, or why there is
+// none.
+struct EstimateCell {
+  std::string text;
+  std::string note;
+  bool given = false;
+};
+
+// The best estimate beside the summary row whose value label is given;
+// none for a row the estimate has no figure for (the deployment times).
+std::optional<EstimateCell> EstimateCellFor(SummaryLabel valueLabel,
+                                            const FlightEstimate& estimate);
+
+} // namespace kavro

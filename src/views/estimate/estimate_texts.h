@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "analysis/flight_estimate.h"
+
+namespace kavro {
+
+// The plus-minus sign between an estimated value and its one sigma.
+inline constexpr const char* kPlusMinus = "\u00b1";
+// What a cell shows for a figure the estimate does not have.
+inline constexpr const char* kNoEstimate = "\u2014";
+
+// "412.3 ft/s ± 3.1": one decimal, the unit after the value, as kavro info
+// --estimate writes it. The figure must be given.
+std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit);
+// "1.402 s ± 0.010": a time to the millisecond. The figure must be given.
+std::string EstimatedSecondsText(const EstimatedFigure& figure);
+// "not available: " and the reason.
+std::string NotAvailableText(const std::string& reason);
+
+// The motor window's lines of the best estimate.
+std::string EstimatedImpulseLine(const FlightEstimate& estimate);
+std::string EstimatedBurnTimeLine(const FlightEstimate& estimate);
+std::string EstimatedMotorClassLine(const FlightEstimate& estimate);
+
+} // namespace kavro
