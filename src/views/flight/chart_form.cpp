@@ -245,16 +245,21 @@ void TChartForm::BuildToolBar() {
   EventLinesButton =
       AddToolButton(bar, QStringLiteral("Events"), QStringLiteral("Toggle Event Lines"), true);
   connect(EventLinesButton, &QToolButton::toggled, this, &TChartForm::EventLinesButtonClick);
-  bar->addSeparator();
-  METLabel = new QLabel(QStringLiteral("MET"), bar);
-  AltLabel = new QLabel(QStringLiteral("Altitude"), bar);
-  VALabel = new QLabel(QStringLiteral("Acc/Vel"), bar);
+  // The read-outs have a row of their own, so that none of them hides
+  // behind the tool bar's overflow arrow at the window's default width.
+  addToolBarBreak();
+  QToolBar* readOuts = addToolBar(QStringLiteral("Read-outs"));
+  readOuts->setObjectName(QStringLiteral("ReadOutBar"));
+  readOuts->setMovable(false);
+  METLabel = new QLabel(QStringLiteral("MET"), readOuts);
+  AltLabel = new QLabel(QStringLiteral("Altitude"), readOuts);
+  VALabel = new QLabel(QStringLiteral("Acc/Vel"), readOuts);
   for (QLabel* label : {METLabel, AltLabel, VALabel}) {
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Acc/Vel: ")) +
                            label->fontMetrics().horizontalAdvance(QStringLiteral("-00,000.000 ")) +
                            label->fontMetrics().horizontalAdvance(QStringLiteral("ft/s(/s)")));
     label->setContentsMargins(8, 0, 8, 0);
-    bar->addWidget(label);
+    readOuts->addWidget(label);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "views/chart_window_commands.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/real_time_chart_form.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -120,6 +121,8 @@ void TChartForm::Close1Click() {
 }
 
 void TChartForm::RealTimeplot1Click() {
+  // Beside the graph, not over the plot it animates.
+  PlaceBeside(*realTime_, *this);
   dialogs_.ShowModal(*realTime_);
 }
 

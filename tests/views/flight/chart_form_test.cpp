@@ -2,10 +2,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -91,6 +93,28 @@ private slots:
     QCOMPARE(names,
              QSet<QString>({"Raise the one G value", "Lower the one G value",
                             "Raise the accelerometer gain", "Lower the accelerometer gain"}));
+  }
+
+  // At the default size every read-out is on screen, none behind the tool
+  // bar's overflow arrow; the replay's controls open beside the graph, not
+  // over the plot they animate.
+  void ReadOutsAndReplayControlsLeaveThePlotInSight() {
+    ShowGraph();
+    for (QLabel* label : {graph_->METLabel, graph_->AltLabel, graph_->VALabel}) {
+      QVERIFY2(label->isVisible(), qPrintable(label->text()));
+      const QRect inWindow(label->mapTo(graph_, QPoint(0, 0)), label->size());
+      QVERIFY2(graph_->rect().contains(inWindow), qPrintable(label->text()));
+    }
+    graph_->setGeometry(20, 20, 420, 300);
+    QRect replayAt;
+    run_->dialogs.onModal = [&](QDialog& dialog) {
+      replayAt = dialog.frameGeometry();
+      return 0;
+    };
+    graph_->RealTimeplot1Click();
+    QVERIFY(!replayAt.isEmpty());
+    QVERIFY(!replayAt.intersects(graph_->frameGeometry()));
+    QVERIFY(graph_->screen()->availableGeometry().contains(replayAt));
   }
 
   void FillsEachSeriesFromItsRecordSeries() {
