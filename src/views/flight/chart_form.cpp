@@ -1,5 +1,6 @@
 #include "views/flight/chart_form.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QAction>
@@ -378,7 +379,11 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     painter.setFont(font);
     painter.setPen(line.colour);
-    const double y = line.below ? plot.bottom() + 15 : plot.top() - 15;
+    // 15 pixels off the plot, as designed, but a label below it goes under
+    // the time axis' numbers where the font is taller, so that "MECO" does
+    // not cover the "0".
+    const double y = line.below ? plot.bottom() + std::max(15, painter.fontMetrics().height() + 3)
+                                : plot.top() - 15;
     const QString text = QString::fromLatin1(line.label);
     QRectF box(QPointF(x - 20, y), QSizeF(painter.fontMetrics().horizontalAdvance(text),
                                           painter.fontMetrics().height()));
