@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QValueAxis>
 
+#include "chart/axis_ticks.h"
+
 namespace kavro {
 
 namespace {
@@ -55,6 +57,13 @@ double RoundStep(double value) {
       return step * power;
   }
   return 10.0 * power;
+}
+
+// An axis spanning the ticks; with a fixed increment, that increment's
+// ticks stand instead.
+void SetTicks(QValueAxis& axis, const AxisTicks& ticks) {
+  axis.setRange(ticks.low, ticks.high);
+  axis.setTickCount(ticks.intervals + 1);
 }
 
 } // namespace
@@ -518,13 +527,10 @@ void KavroChart::FitAutomaticAxes() {
       const double step = increment_[Index(axis)];
       syncing_ = true;
       if (step > 0) {
-        high = low + std::ceil((high - low) / step - 1e-9) * step;
+        target->setRange(low, low + std::ceil((high - low) / step - 1e-9) * step);
       } else {
-        target->setRange(low, high);
-        target->applyNiceNumbers();
-        high = std::max(target->max(), high);
+        SetTicks(*target, NiceAxisTicksFrom(low, high));
       }
-      target->setRange(low, high);
       syncing_ = false;
       continue;
     }
@@ -535,8 +541,7 @@ void KavroChart::FitAutomaticAxes() {
       high += 1;
     }
     syncing_ = true;
-    target->setRange(low, high);
-    target->applyNiceNumbers();
+    SetTicks(*target, NiceAxisTicks(low, high));
     syncing_ = false;
   }
   for (Series& entry : series_)

@@ -1,16 +1,26 @@
+#include <string_view>
+#include <vector>
+
 #include <QApplication>
 #include <QTest>
 
 #include "app/app_test_support.h"
 
 // Runs every registered test class; the exit code counts the failed ones.
+// `app_tests CLASS [qtest options]` runs one class, e.g. `app_tests
+// KavroChartTest -v1` or `app_tests KavroChartTest SomeSlot`.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  const bool oneClass = argc > 1 && argv[1][0] != '-';
+  std::vector<char*> arguments{argv[0]};
+  for (int i = oneClass ? 2 : 1; i < argc; ++i)
+    arguments.push_back(argv[i]);
   int failed = 0;
   for (const auto& [name, factory] : kavro::test::AppTestRegistry()) {
+    if (oneClass && std::string_view(name) != argv[1])
+      continue;
     std::unique_ptr<QObject> test = factory();
-    char* arguments[] = {argv[0]};
-    if (QTest::qExec(test.get(), 1, arguments) != 0)
+    if (QTest::qExec(test.get(), static_cast<int>(arguments.size()), arguments.data()) != 0)
       ++failed;
   }
   return failed;

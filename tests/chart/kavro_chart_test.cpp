@@ -201,6 +201,38 @@ private slots:
     QVERIFY(low <= -50 && high >= 450);
   }
 
+  void AnAutomaticAxisEndsWithinOneRoundTickOfItsData_data() {
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("ticks");
+    // A 163.7 s flight: not 0 to 200 in fifties.
+    QTest::newRow("flight time") << 0.0 << 163.7 << 0.0 << 175.0 << 8;
+    QTest::newRow("altitude on a tick") << 0.0 << 3000.0 << 0.0 << 3000.0 << 7;
+    QTest::newRow("velocity below zero") << -48.0 << 512.0 << -100.0 << 600.0 << 8;
+    QTest::newRow("small") << 0.02 << 0.93 << 0.0 << 1.0 << 6;
+    QTest::newRow("far from zero") << 1001.5 << 1009.2 << 1000.0 << 1010.0 << 6;
+  }
+  void AnAutomaticAxisEndsWithinOneRoundTickOfItsData() {
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, ticks);
+    const int line = chart().AddLineSeries("Data", kRed, ChartAxis::Left);
+    chart().SetSeriesData(line, {{lowest, lowest}, {highest, highest}});
+    Settle();
+    for (ChartAxis axis : {ChartAxis::Bottom, ChartAxis::Left}) {
+      const auto [start, end] = chart().AxisRange(axis);
+      QVERIFY2(std::abs(start - low) < 1e-9 && std::abs(end - high) < 1e-9,
+               qPrintable(QStringLiteral("%1 to %2").arg(start).arg(end)));
+      const double tick = chart().AxisTickInterval(axis);
+      QCOMPARE(qRound((end - start) / tick) + 1, ticks);
+      QVERIFY(lowest - start < tick && end - highest < tick);
+    }
+  }
+
   void AFixedLowerEndStaysWhileTheUpperFollowsInIncrements_data() {
     QTest::addColumn<double>("highestX");
     QTest::addColumn<double>("upperEnd");

@@ -330,7 +330,9 @@ private slots:
                               .remove(QLatin1Char(','))
                               .toDouble();
     const QPointF value = chart().PixelToValue(kSeries3, pixel);
-    QVERIFY(std::abs(value.y() - before) > 1.0 || std::abs(before) < 1.0);
+    // The velocity keeps its range on its new side: the fit depends on the
+    // data alone, so the same height reads the same velocity.
+    QVERIFY(std::abs(value.y() - before) < 1e-6 * std::max(1.0, std::abs(before)));
     // Velocity now reads through the left axis and altitude through the
     // right one: the read-outs are those axes' values at the pixel's height.
     auto readOut = [](const QString& text, const QString& prefix, const QString& unit) {
