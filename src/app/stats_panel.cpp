@@ -1,5 +1,7 @@
 #include "app/stats_panel.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,6 +9,7 @@
 
 #include "app/summary_estimate_text.h"
 #include "core/interpretation.h"
+#include "ui/alert_text.h"
 
 namespace kavro {
 
@@ -43,7 +46,7 @@ QLabel* Heading(const char* text, QWidget* parent) {
 
 StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("StatsPanel"));
-  auto* card = new QFrame(this);
+  auto* card = card_ = new QFrame(this);
   card->setFrameShape(QFrame::StyledPanel);
   card->setAutoFillBackground(true);
   card->setBackgroundRole(QPalette::Base);
@@ -80,20 +83,18 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   }
   for (QLabel* label : labels_) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setMinimumWidth(
-        label->fontMetrics().horizontalAdvance(QStringLiteral("00000.00 ft/s/s")));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 24, 24, 24);
-  outer->addWidget(card, 0, Qt::AlignHCenter | Qt::AlignTop);
+  outer->addStretch(1);
+  outer->addWidget(card, 0, Qt::AlignHCenter);
   // A flight that cannot be interpreted shows zeros above; this says why.
   problem_ = new QLabel(this);
   problem_->setObjectName(QStringLiteral("InterpretProblem"));
   problem_->setWordWrap(true);
   problem_->setAlignment(Qt::AlignHCenter);
-  problem_->setStyleSheet(QStringLiteral("color: #a01818;"));
   problem_->hide();
   outer->addWidget(problem_);
   // What the interpretation of an older or converted flight cannot give.
@@ -112,9 +113,47 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   barometer_->setContentsMargins(48, 0, 48, 0);
   barometer_->hide();
   outer->addWidget(barometer_);
-  outer->addStretch();
+  outer->addStretch(1);
   Show(PlaceholderSummaryTexts());
   SetEstimateShown(false);
+}
+
+void StatsPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitToRoom();
+}
+
+void StatsPanel::FitToRoom() {
+  // Up to this much larger: beyond it the rows are easier read than taken in.
+  constexpr double kMostGrowth = 1.6;
+  QFont font = this->font();
+  card_->setFont(font);
+  const QSize natural = card_->sizeHint();
+  int notes = 0;
+  for (const QLabel* note : {problem_, notice_, barometer_})
+    notes += note->isVisibleTo(this) ? note->heightForWidth(natural.width()) : 0;
+  const QMargins margins = layout()->contentsMargins();
+  // The window may shrink back to the summary at its own size, not only to
+  // the grown one.
+  const QSize least(natural.width() + margins.left() + margins.right(),
+                    natural.height() + margins.top() + margins.bottom() + notes);
+  if (minimumSize() != least)
+    setMinimumSize(least);
+  const double roomWidth = width() - margins.left() - margins.right();
+  const double roomHeight = height() - margins.top() - margins.bottom() - notes;
+  // The margins and spacing inside the card do not grow, so the text that
+  // does grow fits within this factor.
+  growth_ = std::clamp(std::min(roomWidth / natural.width(), roomHeight / natural.height()), 1.0,
+                       kMostGrowth);
+  if (growth_ > 1.0) {
+    font.setPointSizeF(font.pointSizeF() * growth_);
+    card_->setFont(font);
+  }
+  // Room for the widest value, so that a column does not jump from flight to
+  // flight.
+  for (QLabel* label : labels_)
+    label->setMinimumWidth(
+        label->fontMetrics().horizontalAdvance(QStringLiteral("00000.00 ft/s/s")));
 }
 
 void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
@@ -123,6 +162,7 @@ void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
                         ? QString()
                         : QStringLiteral("This flight could not be interpreted: %1.")
                               .arg(QString::fromStdString(db.InterpretProblem)));
+  ShowAsAlert(*problem_);
   problem_->setVisible(!problem_->text().isEmpty());
   notice_->setText(db.InterpretNotice.empty()
                        ? QString()
@@ -132,6 +172,7 @@ void StatsPanel::UpdateStatsPanel(const RocketDB& db) {
   const std::string barometer = BarometricNote(db);
   barometer_->setText(barometer.empty() ? QString() : QString::fromStdString(barometer + "."));
   barometer_->setVisible(!barometer.empty());
+  FitToRoom();
 }
 
 void StatsPanel::SetEstimateShown(bool shown) {
@@ -140,6 +181,7 @@ void StatsPanel::SetEstimateShown(bool shown) {
   for (QLabel* label : estimates_)
     if (label)
       label->setVisible(shown);
+  FitToRoom();
 }
 
 void StatsPanel::ShowEstimate(const FlightEstimate& estimate) {

@@ -8,6 +8,7 @@
 #include "app/summary_text.h"
 #include "core/rocket_db.h"
 
+class QFrame;
 class QLabel;
 
 namespace kavro {
@@ -38,9 +39,17 @@ public:
   // The estimate's cell on the row of a value label.
   const QLabel* EstimateLabel(SummaryLabel valueLabel) const { return estimates_[valueLabel]; }
   const QLabel* EstimateHeading() const { return estimateHeading_; }
+  // How much larger than the window's own font the summary is drawn.
+  double Growth() const { return growth_; }
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void Show(const SummaryTexts& texts);
+  // Grows the summary's text with the room the window gives it, so that a
+  // large window shows a large summary instead of a small box.
+  void FitToRoom();
 
   std::array<QLabel*, kSummaryLabelCount> labels_{};
   QLabel* problem_ = nullptr;
@@ -50,6 +59,8 @@ private:
   std::array<QLabel*, kSummaryLabelCount> estimates_{};
   QLabel* estimateHeading_ = nullptr;
   bool estimateShown_ = false;
+  QFrame* card_ = nullptr;
+  double growth_ = 1.0;
 };
 
 } // namespace kavro

@@ -68,6 +68,12 @@ void SetTicks(QValueAxis& axis, const AxisTicks& ticks) {
 
 } // namespace
 
+QPalette KavroChart::LightPalette(const QPalette& desktop) {
+  if (desktop.color(QPalette::Window).lightnessF() >= 0.5)
+    return desktop;
+  return QPalette(QColor(0xF0, 0xF0, 0xF0));
+}
+
 KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
   auto* chart = new QChart();
   chart->legend()->setAlignment(Qt::AlignRight);
@@ -107,6 +113,7 @@ KavroChart::KavroChart(QWidget* parent) : QChartView(parent) {
     });
   }
   axes_[Index(ChartAxis::Right)]->setGridLineVisible(false);
+  setPalette(LightPalette(palette()));
   SetBackWallColour(palette().color(QPalette::Button));
 
   syncTimer_ = new QTimer(this);

@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -140,6 +141,12 @@ public:
   void RenderTo(QPainter& painter, const QRectF& target);
   void SetPrintResolution(int resolution) { printResolution_ = resolution; }
   int PrintResolution() const { return printResolution_; }
+
+  // The chart's curves keep their colours on a light background, whatever
+  // the desktop's palette: a light desktop's own, else a light grey one.
+  // The chart takes it when it is made; system colours chosen for a chart
+  // are read from the chart's palette.
+  static QPalette LightPalette(const QPalette& desktop);
 
   // "#,##0.###": thousands grouped, at most three decimals.
   static QString FormatValue(double value);

@@ -92,6 +92,41 @@ private slots:
                      "Motor Analysis|Motor Analysis", "CD Calculation|CD Calculation"}));
   }
 
+  void TheSummaryGrowsWithTheWindowAndShrinksBack() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    StatsPanel& stats = window.Stats();
+    const QSize least = window.minimumSizeHint();
+    auto settleAt = [&](QSize size) {
+      window.resize(size);
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
+    };
+    auto everyTextWhole = [&] {
+      for (const QLabel* label : stats.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&stats))
+          continue;
+        const QRect inPanel(label->mapTo(&stats, QPoint(0, 0)), label->size());
+        if (!stats.rect().contains(inPanel) || label->width() < label->sizeHint().width())
+          return false;
+      }
+      return true;
+    };
+    settleAt(QSize(900, 620));
+    QVERIFY(stats.Growth() > 1.2);
+    QVERIFY(everyTextWhole());
+    settleAt(QSize(1600, 1000));
+    QCOMPARE(stats.Growth(), 1.6);
+    QVERIFY(everyTextWhole());
+    // Back to the smallest size it had before growing: the summary at the
+    // window's own font, whole.
+    settleAt(least);
+    QCOMPARE(window.size(), least);
+    QCOMPARE(stats.Growth(), 1.0);
+    QVERIFY(everyTextWhole());
+  }
+
   void MenuHoldsEveryItemInItsDocumentedPlace() {
     RunningWindow run;
     QVERIFY(run.Start(settings_));

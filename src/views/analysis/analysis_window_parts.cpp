@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ui/alert_text.h"
+
 namespace kavro {
 
 void MarkDefaultItem(QAction* item) {
@@ -39,9 +41,7 @@ QLabel* MakeProblemLabel(QWidget* parent) {
   label->setWordWrap(true);
   label->setContentsMargins(8, 4, 8, 6);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(160, 0, 0));
-  label->setPalette(palette);
+  ShowAsAlert(*label);
   label->hide();
   return label;
 }
@@ -56,6 +56,7 @@ void ShowProblem(QLabel& label, const QString& what, const Status& status) {
   QString reason = QString::fromStdString(status.error);
   reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
   label.setText(what + QStringLiteral(": ") + reason);
+  ShowAsAlert(label);
   label.show();
 }
 

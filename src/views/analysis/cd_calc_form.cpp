@@ -149,7 +149,7 @@ void TCD_CalcForm::ShowAnalysisWindow() {
 }
 
 void TCD_CalcForm::FormShow() {
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
+  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
   analysis_ = AnalysisOfRecord(db());
   ShowDragCurve();
 }

@@ -225,7 +225,7 @@ void TMotorAnalysisForm::ShowAnalysisWindow() {
 }
 
 void TMotorAnalysisForm::FormShow() {
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
+  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
   analysis_ = AnalysisOfRecord(db());
   ShowAnalysis();
 }

@@ -47,7 +47,7 @@ void TMotorDataTinkerForm::FormShow() {
   crossHairColour_ = kYellow;
   crossHairStyle_ = Qt::SolidLine;
   Chart1->setCursor(Qt::CrossCursor);
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
+  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
   HideCursor();
 
   // Each showing starts on the whole flight.

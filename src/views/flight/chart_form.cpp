@@ -313,8 +313,8 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::FormShow() {
   RocketDB& record = db();
   // The colours live in the settings, which the colour commands update too.
-  crossHair_.Reset(ColourFromSetting(settings_.ChartCrossHairColor, palette()));
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, palette()));
+  crossHair_.Reset(ColourFromSetting(settings_.ChartCrossHairColor, Chart1->palette()));
+  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
   Chart1->setCursor(Qt::CrossCursor);
   Chart1->SetTitle(QString::fromStdString(FlightTitle(record)));
   CalValLabel->setText(QString::fromStdString(OneGLabelOnShow(record)));
