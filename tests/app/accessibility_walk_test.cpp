@@ -1,13 +1,19 @@
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QHash>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include "app/app_test_support.h"
 #include "support/test_support.h"
@@ -35,6 +41,57 @@ bool IsPartOfAnotherControl(const QWidget* widget) {
   return widget->objectName().startsWith(QLatin1String("qt_"));
 }
 
+// Every window of the running program: the main window and those it owns.
+QList<QWidget*> ProgramWindows(QWidget& main) {
+  QList<QWidget*> windows{&main};
+  for (QWidget* widget : main.findChildren<QWidget*>())
+    if (widget->isWindow())
+      windows << widget;
+  return windows;
+}
+
+// The texts of every menu item of a window, submenus included.
+QStringList MenuItemTexts(const QWidget& window) {
+  QStringList texts;
+  const auto* main = qobject_cast<const QMainWindow*>(&window);
+  if (main == nullptr || main->menuWidget() == nullptr)
+    return texts;
+  std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+    for (const QAction* action : actions) {
+      texts << action->text();
+      if (action->menu() != nullptr)
+        collect(action->menu()->actions());
+    }
+  };
+  collect(main->menuWidget()->actions());
+  return texts;
+}
+
+// The menu item that does what a main-window tool-bar button does: the two
+// are separate actions, each with its own caption.
+const QHash<QString, QString> kToolBarMenuItems = {
+    {"Open", "&Open..."},
+    {"Save", "Save &As..."},
+    {"Print", "&Print"},
+    {"Download Data from Altimeter", "Download Flight Data"},
+    {"Configure Altimeter", "Configuration"},
+    {"View Flight Graph", "Flight Data Graph"},
+    {"Show Summary", "Flight Data Summary"},
+    {"Motor Analysis", "Motor Analysis"},
+    {"CD Calculation", "CD Calculator"},
+};
+
+// A tool-bar button for a command that a menu of its window holds too: the
+// keyboard reaches the command through the menu.
+bool InAMenu(const QAbstractButton* button) {
+  const auto* tool = qobject_cast<const QToolButton*>(button);
+  if (tool == nullptr || tool->defaultAction() == nullptr)
+    return false;
+  const QStringList items = MenuItemTexts(*button->window());
+  const QAction* action = tool->defaultAction();
+  return items.contains(kToolBarMenuItems.value(action->toolTip(), action->text()));
+}
+
 } // namespace
 
 // Walks every window of the program as a screen reader meets it: every
@@ -47,10 +104,7 @@ private slots:
     TempDir dir;
     RunningWindow run;
     QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
-    QList<QWidget*> windows{run.window.get()};
-    for (QWidget* widget : run.window->findChildren<QWidget*>())
-      if (widget->isWindow())
-        windows << widget;
+    const QList<QWidget*> windows = ProgramWindows(*run.window);
     QVERIFY(windows.size() > 15);
     QStringList nameless;
     for (QWidget* window : windows) {
@@ -65,6 +119,28 @@ private slots:
       }
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    run.Close();
+  }
+
+  // Every button is in its window's Tab order, or is a tool-bar button for
+  // a command that the window's menus hold as well.
+  void EveryCommandCanBeReachedByKeyboard() {
+    TempDir dir;
+    RunningWindow run;
+    QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
+    QStringList unreachable;
+    for (QWidget* window : ProgramWindows(*run.window)) {
+      for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() != window || IsPartOfAnotherControl(button))
+          continue;
+        if ((button->focusPolicy() & Qt::TabFocus) == 0 && !InAMenu(button))
+          unreachable << QStringLiteral("%1 > %2 \"%3\"")
+                             .arg(window->objectName(), button->objectName(),
+                                  button->text().isEmpty() ? button->accessibleName()
+                                                           : button->text());
+      }
+    }
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QLatin1Char('\n'))));
     run.Close();
   }
 };
