@@ -27,6 +27,12 @@ update-mime-database "$prefix/share/mime" >/dev/null 2>&1
 type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-type \
   "$scratch/flight" 2>/dev/null | sed -n 's/.*standard::content-type: //p')
 [ "$type" = application/x-kavro-flight ] || fail "a .kdf without its extension is '$type'"
+# ... and opened with the program, as a file manager's double-click does.
+update-desktop-database "$prefix/share/applications"
+opener=$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+  XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+  gio mime application/x-kavro-flight 2>&1 | head -1)
+grep -q "kavro-data-analyzer.desktop" <<<"$opener" || fail "a .kdf opens with: $opener"
 
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/kavro-data-analyzer_*.deb | head -1)
