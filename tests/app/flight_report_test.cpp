@@ -1,6 +1,7 @@
 // The one-page flight report, read back with poppler's tools as a reader
 // of the PDF would see it, and the export for simulation comparison from
 // the main window.
+#include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -168,6 +169,34 @@ private slots:
     QVERIFY(text.contains(QStringLiteral("Demo")));
     QVERIFY(text.contains(
         QString::fromStdString(FormatSummaryTexts(LoadedFlight(flight))[kMaxBaroAltitudeValue])));
+  }
+
+  void TheProgramReadsImportsAsKavroDoes() {
+    // A Tessik flight whose calibration is not beside it: found only when
+    // named.
+    const QString dat = QString::fromStdString(dir_->file("tessik.dat"));
+    const QString cal = QString::fromStdString(dir_->file("elsewhere.cal"));
+    QCOMPARE(Execute(QStringLiteral(KAVRO_CLI_PATH),
+                     {QStringLiteral("simulate"), QStringLiteral("--format"),
+                      QStringLiteral("tessik"), QStringLiteral("-o"), dat})
+                 .exitCode,
+             0);
+    QVERIFY(QFile::rename(QString::fromStdString(dir_->file("tessik.cal")), cal));
+    const QString pdf = QString::fromStdString(dir_->file("tessik.pdf"));
+    const QStringList report = {QStringLiteral("--report"), dat,
+                                QStringLiteral("-o"),       pdf,
+                                QStringLiteral("--format"), QStringLiteral("tessik")};
+
+    const Run without = Execute(QStringLiteral(DATA_ANALYZER_PATH), report);
+    QCOMPARE(without.exitCode, 2);
+    QVERIFY2(without.err.contains(QStringLiteral("needs its calibration file")),
+             qPrintable(without.err));
+    QVERIFY(!QFile::exists(pdf));
+
+    const Run with =
+        Execute(QStringLiteral(DATA_ANALYZER_PATH), report + QStringList{"--cal", cal});
+    QVERIFY2(with.exitCode == 0, qPrintable(with.err));
+    QVERIFY(PdfInfo(pdf.toStdString()).contains(QStringLiteral("Pages:           1\n")));
   }
 
   void TheProgramRefusesBadRequestsOnStderr_data() {
