@@ -34,6 +34,8 @@ std::unique_ptr<KavroChart> OffscreenChart(QSize layout) {
 
 std::unique_ptr<KavroChart> Finish(std::unique_ptr<KavroChart> chart) {
   QChart& plot = *chart->chart();
+  // On paper the section rules frame the charts: no window border to keep.
+  plot.setMargins(QMargins(2, 2, 2, 2));
   plot.setTitleFont(NoLigatures(plot.titleFont()));
   plot.legend()->setFont(NoLigatures(plot.legend()->font()));
   for (QAbstractAxis* axis : plot.axes()) {
