@@ -6,6 +6,7 @@
 #include "app/app_texts.h"
 #include "app/flight_report.h"
 #include "app/main_window.h"
+#include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
 #include "views/estimate/best_estimate.h"
 #include "views/file_export.h"
@@ -39,6 +40,9 @@ void TForm1::FlightReport1Click() {
                                                        : QFileInfo(CurrentFileName()).fileName();
   const Status written = WriteFlightReport(context_.db(), estimate_->Estimate(), fileName,
                                            QFile::encodeName(path).toStdString());
+  // The report may have worked out the motor analysis the record held
+  // none of: a window already open shows it.
+  context_.document().NotifyAnalysisChanged();
   if (!written.ok())
     TellNotWritten(dialogs_, path, written, QLatin1String(kReportCaption));
 }
