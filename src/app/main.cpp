@@ -8,6 +8,7 @@
 #include "app/app_texts.h"
 #include "app/main_window.h"
 #include "app/qt_user_dialogs.h"
+#include "app/report_command.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+  // A report is written without a window, so it needs no display.
+  const bool report = kavro::AsksForReport(argc, argv);
+  if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   KavroApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
   QApplication::setOrganizationName(QStringLiteral("Kavro"));
@@ -37,6 +42,8 @@ int main(int argc, char* argv[]) {
   // name; the icon is the one installed with that entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("kavro-data-analyzer"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kavro-data-analyzer")));
+  if (report)
+    return kavro::RunReportCommand(QApplication::arguments());
   try {
     kavro::StartupOptions options;
     const QStringList arguments = QApplication::arguments();

@@ -163,6 +163,8 @@ void TForm1::BuildMenu() {
       AddItem(exportMenu, "Interpreted Data", this, &TForm1::ExportInterpretedDataClick);
   exportMenu->setDefaultAction(ExportInterpretedData);
   ExportRawData = AddItem(exportMenu, "Raw Data", this, &TForm1::ExportRawDataClick);
+  ExportSimulation1 =
+      AddItem(exportMenu, "For Simulation Comparison...", this, &TForm1::ExportSimulationClick);
   QMenu* importMenu = flight->addMenu(QStringLiteral("Import"));
   // The two older formats are offered: the "Bad File Format" message sends
   // the user to the pre-0.98 import by name.
@@ -171,6 +173,7 @@ void TForm1::BuildMenu() {
   DataOnly1 = AddItem(importMenu, "pre 0.98 Data File", this, &TForm1::DataOnly1Click);
   TessikDataFile1 = AddItem(importMenu, "Tessik Data File", this, &TForm1::TessikDataFile1Click);
   TessikcalFile1 = AddItem(importMenu, "Tessik cal File", this, &TForm1::TessikcalFile1Click);
+  FlightReport1 = AddItem(flight, "Flight Report...", this, &TForm1::FlightReport1Click);
   flight->addSeparator();
   PrintSetup1 = AddItem(flight, "Print Setup", this, &TForm1::PrintSetup1Click);
   Print1 = AddItem(flight, "&Print", this, &TForm1::Print1Click);

@@ -110,6 +110,8 @@ public:
   QAction* SaveAs1 = nullptr;
   QAction* ExportInterpretedData = nullptr;
   QAction* ExportRawData = nullptr;
+  QAction* ExportSimulation1 = nullptr;
+  QAction* FlightReport1 = nullptr;
   QAction* OldStyleDataFile1 = nullptr;
   QAction* DataOnly1 = nullptr;
   QAction* TessikDataFile1 = nullptr;
@@ -148,6 +150,10 @@ public slots:
   void InterpretedData1Click();
   void ExportRawDataClick();
   void ExportInterpretedDataClick();
+  // Flight > Export > "For Simulation Comparison..." and Flight > "Flight
+  // Report..." (main_window_report.cpp).
+  void ExportSimulationClick();
+  void FlightReport1Click();
   void OldStyleDataFile1Click();
   void DataOnly1Click();
   void TessikDataFile1Click();

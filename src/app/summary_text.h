@@ -28,6 +28,26 @@ enum SummaryLabel {
 
 using SummaryTexts = std::array<std::string, kSummaryLabelCount>;
 
+// One row of the summary as the panel shows it: the event's caption, its
+// value label and its time label (-1: the row has no MET).
+struct SummaryCaptionRow {
+  const char* caption;
+  SummaryLabel value;
+  int time;
+};
+
+inline constexpr SummaryCaptionRow kSummaryCaptionRows[] = {
+    {"Max G", kMaxGValue, kMaxGTime},
+    {"MAX Acc", kMaxAccValue, kMaxAccTime},
+    {"Max Velocity", kMaxVelocityValue, kMaxVelocityTime},
+    {"Max  Barometric Altitude", kMaxBaroAltitudeValue, kMaxBaroAltitudeTime},
+    {"Max Acc Altitude", kMaxAccAltitudeValue, kMaxAccAltitudeTime},
+    {"Drogue Deployment:", kDrogueDeployment, -1},
+    {"Descent Rate under Drogue:", kDrogueDescentRate, -1},
+    {"Main Deployment:", kMainDeployment, -1},
+    {"Decent Rate under Main:", kMainDescentRate, -1},
+};
+
 // What the labels show before the first fill.
 SummaryTexts PlaceholderSummaryTexts();
 // The labels for the record's summary results, printf-formatted.

@@ -2,6 +2,8 @@
 #include <map>
 #include <optional>
 
+#include "analysis/flight_estimate.h"
+#include "analysis/simulation_csv.h"
 #include "cli/commands.h"
 #include "cli/flight_input.h"
 #include "cli/kavro_cli.h"
@@ -49,6 +51,15 @@ int RunRaw(const RawOptions& options) {
   if (!loaded.ok())
     return Report(loaded, kBadInput);
   Status written = WriteRawCsv(db, options.output);
+  return written.ok() ? kSuccess : Report(written, kFailed);
+}
+
+int RunSimulation(const RawOptions& options) {
+  RocketDB db;
+  Status loaded = LoadFlight(options.source, db);
+  if (!loaded.ok())
+    return Report(loaded, kBadInput);
+  Status written = WriteSimulationCsv(db, EstimateFlight(db), options.output);
   return written.ok() ? kSuccess : Report(written, kFailed);
 }
 
@@ -106,6 +117,12 @@ void AddExportCommand(CLI::App& app, int& exitCode) {
   CLI::App* rawCommand = exportCommand->add_subcommand("raw", "The raw samples as CSV");
   AddSource(*rawCommand, raw->source, raw->output);
   rawCommand->callback([raw, &exitCode] { exitCode = RunRaw(*raw); });
+
+  auto sim = std::make_shared<RawOptions>();
+  CLI::App* simCommand = exportCommand->add_subcommand(
+      "sim", "SI units from launch, columns named for overlaying simulations");
+  AddSource(*simCommand, sim->source, sim->output);
+  simCommand->callback([sim, &exitCode] { exitCode = RunSimulation(*sim); });
 
   auto interpreted = std::make_shared<InterpretedOptions>();
   CLI::App* intCommand =

@@ -155,8 +155,9 @@ private slots:
       menus << top->text() + (top->menu() ? QStringLiteral(": ") + describe(top->menu()) : "");
     QCOMPARE(menus,
              QStringList({"&Flight: &Open..., &Save [hidden], Save &As..., -, Export {Interpreted "
-                          "Data, Raw Data}, Import {old .csv Data File, pre 0.98 Data File, "
-                          "Tessik Data File, Tessik cal File}, -, Print Setup, &Print, -, E&xit",
+                          "Data, Raw Data, For Simulation Comparison...}, Import {old .csv Data "
+                          "File, pre 0.98 Data File, Tessik Data File, Tessik cal File}, Flight "
+                          "Report..., -, Print Setup, &Print, -, E&xit",
                           "Edit: Flight Information",
                           "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
                           "Data (radio), Raw Data (radio), -, Best Estimate",
@@ -316,9 +317,11 @@ private slots:
     window.ViewGraphBtnClick();
     window.ExportRawDataClick();
     window.ExportInterpretedDataClick();
-    QCOMPARE(run.dialogs.MessageLines(), QStringList(6, kNoData));
+    window.ExportSimulationClick();
+    window.FlightReport1Click();
+    QCOMPARE(run.dialogs.MessageLines(), QStringList(8, kNoData));
     QCOMPARE(run.dialogs.Messages()[0].icon, MessageIcon::None);
-    QCOMPARE(run.dialogs.calls.size(), size_t{6});
+    QCOMPARE(run.dialogs.calls.size(), size_t{8});
   }
 
   void FileArgumentOpensBeforeTheFirstTimerTick() {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "analysis/flight_estimate.h"
+#include "analysis/simulation_csv.h"
 #include "cli/run_process.h"
 #include "core/csv_export.h"
 #include "core/kdf_file.h"
@@ -153,6 +155,9 @@ TEST(KavroCli, ExportsAreTheCoreWritersBytes) {
 
   ASSERT_EQ(RunKavro({"export", "interpreted", path, "-o", dir.file("all.csv")}).exitCode, 0);
   EXPECT_EQ(ReadText(dir.file("all.csv")), FormatInterpretedCsv(db, DefaultExportOptions(db)));
+
+  ASSERT_EQ(RunKavro({"export", "sim", path, "-o", dir.file("sim.csv")}).exitCode, 0);
+  EXPECT_EQ(ReadText(dir.file("sim.csv")), FormatSimulationCsv(db, EstimateFlight(db)));
 
   ProcessResult chosen = RunKavro({"export", "interpreted", path, "-o", dir.file("some.csv"),
                                    "--columns", "palt,met", "--met", "index", "--palt", "m",

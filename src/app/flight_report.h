@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include <QByteArray>
+#include <QLocale>
+#include <QPageSize>
+#include <QString>
+
+#include "analysis/flight_estimate.h"
+#include "core/rocket_db.h"
+#include "core/status.h"
+
+namespace kavro {
+
+// Letter where the locale's people print on it (the US customary system,
+// and the Americas and the Philippines, which use metric units but Letter
+// paper), A4 everywhere else.
+QPageSize ReportPageSize(const QLocale& locale);
+
+// The one-page flight report as a PDF: the title (rocket, location, date),
+// the flight information's rocket and launch data, the summary with the
+// best estimate beside it, the flight graph and, when the motor analysis
+// can run on the flight information, the thrust curve with its figures and
+// the drag curve; otherwise a line that says why there is no motor section.
+// Text is text and curves are vectors. The motor analysis is that of the
+// record, as the motor window shows it when it opens: worked out unless the
+// record holds a current one (whose Isp steps then stay). fileName names
+// the flight under the title.
+QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
+                           const QPageSize& pageSize);
+
+// Writes FlightReportPdf for the locale's paper whole or not at all.
+Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
+                         const std::string& path, const QLocale& locale = QLocale());
+
+} // namespace kavro

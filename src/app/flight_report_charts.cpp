@@ -1,0 +1,148 @@
+#include "app/flight_report_charts.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QLegend>
+
+#include "analysis/drag_files.h"
+#include "views/flight/flight_series.h"
+
+namespace kavro {
+namespace {
+
+// The graph's default colours (the record's 0x00BBGGRR choices on a fresh
+// installation) and the analysis windows' red and black.
+const QColor kBaroColour(0, 0, 0);
+const QColor kAccAltColour(0, 0, 255);
+const QColor kVelocityColour(0, 128, 0);
+const QColor kAccelerationColour(255, 0, 0);
+const QColor kEstimateAltitudeColour(200, 0, 200);
+const QColor kEstimateVelocityColour(255, 128, 0);
+const QColor kAnalysisRed(255, 0, 0);
+const QColor kAnalysisBlack(0, 0, 0);
+
+// A chart laid out at the size and never shown: a hidden view does not
+// resize its chart, so the chart is given the size itself.
+std::unique_ptr<KavroChart> OffscreenChart(QSize layout) {
+  auto chart = std::make_unique<KavroChart>();
+  chart->resize(layout);
+  chart->chart()->resize(QSizeF(layout));
+  chart->BeginUpdate();
+  return chart;
+}
+
+std::unique_ptr<KavroChart> Finish(std::unique_ptr<KavroChart> chart) {
+  QChart& plot = *chart->chart();
+  // On paper the section rules frame the charts: no window border to keep.
+  plot.setMargins(QMargins(2, 2, 2, 2));
+  plot.setTitleFont(NoLigatures(plot.titleFont()));
+  plot.legend()->setFont(NoLigatures(plot.legend()->font()));
+  for (QAbstractAxis* axis : plot.axes()) {
+    axis->setTitleFont(NoLigatures(axis->titleFont()));
+    axis->setLabelsFont(NoLigatures(axis->labelsFont()));
+  }
+  chart->EndUpdate();
+  chart->chart()->layout()->activate();
+  chart->Flush();
+  return chart;
+}
+
+std::vector<QPointF> DragChartPoints(const std::vector<DragPoint>& points) {
+  std::vector<QPointF> chart;
+  chart.reserve(points.size());
+  for (const DragPoint& point : points)
+    chart.emplace_back(point.mach, point.cd);
+  return chart;
+}
+
+} // namespace
+
+QFont NoLigatures(QFont font) {
+  // Latin text needs no shaping; without it the glyphs stay one per letter.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
+                                                  const FlightEstimate& estimate, QSize layout) {
+  auto chart = OffscreenChart(layout);
+  const double period = db.SamplePeriod;
+  const int apogee = db.ApogeeDetectIndex;
+  const double offset = db.OnPadIsZeroG != 0 ? 0.0 : kOneGOffset;
+  struct Curve {
+    const char* title;
+    QColor colour;
+    ChartAxis axis;
+    std::vector<QPointF> points;
+    bool dashed;
+  };
+  const Curve curves[] = {
+      {"BaroAlt", kBaroColour, ChartAxis::Left, SeriesPoints(db.BaroAltitude, period), false},
+      {"AccAlt", kAccAltColour, ChartAxis::Left, SeriesPoints(db.InertialAltitude, period, apogee),
+       false},
+      {"Velocity", kVelocityColour, ChartAxis::Right, SeriesPoints(db.Velocity, period, apogee),
+       false},
+      {"Acceleration", kAccelerationColour, ChartAxis::Right,
+       SeriesPoints(db.Acceleration, period, kAllPoints, offset), false},
+      {"Best estimate altitude", kEstimateAltitudeColour, ChartAxis::Left,
+       SeriesPoints(estimate.Altitude, period), true},
+      {"Best estimate velocity", kEstimateVelocityColour, ChartAxis::Right,
+       SeriesPoints(estimate.Velocity, period), true},
+  };
+  for (const Curve& curve : curves) {
+    // A flight the estimate found no launch in has no estimate curves.
+    if (curve.points.empty())
+      continue;
+    const int series =
+        chart->AddLineSeries(QString::fromLatin1(curve.title), curve.colour, curve.axis);
+    if (curve.dashed) {
+      chart->SetSeriesStyle(series, Qt::DashLine);
+      chart->SetSeriesWidth(series, 2);
+    }
+    chart->SetSeriesData(series, curve.points);
+  }
+  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
+  chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
+  chart->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
+  // Below the plot the legend leaves the page's width to the curves.
+  chart->chart()->legend()->setAlignment(Qt::AlignBottom);
+  return Finish(std::move(chart));
+}
+
+std::unique_ptr<KavroChart> MakeReportThrustChart(const RocketDB& analysed, QSize layout) {
+  auto chart = OffscreenChart(layout);
+  chart->AddLineSeries(QStringLiteral("Thrust"), kAnalysisRed, ChartAxis::Left);
+  chart->SetSeriesWidth(0, 2);
+  chart->SetTitle(QStringLiteral("Motor Thrust Curve"));
+  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("Time"));
+  chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Thrust (N)"));
+  chart->SetLegendVisible(false);
+  chart->SetSeriesData(0, SeriesPoints(analysed.Thrust, analysed.SamplePeriod));
+  return Finish(std::move(chart));
+}
+
+std::unique_ptr<KavroChart> MakeReportDragChart(const RocketDB& analysed, QSize layout) {
+  auto chart = OffscreenChart(layout);
+  const int raw =
+      chart->AddPointSeries(QStringLiteral("Raw Values"), kAnalysisRed, ChartAxis::Left);
+  const int average =
+      chart->AddLineSeries(QStringLiteral("Moving Average"), kAnalysisBlack, ChartAxis::Left);
+  chart->SetSeriesWidth(average, 3);
+  chart->SetTitle(QStringLiteral("Coefficient of Drag"));
+  chart->SetLegendVisible(false);
+  // The CD calculator's axes: below Mach 0.2 the coefficient is noise.
+  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("Mach Number"));
+  chart->SetAxisIncrement(ChartAxis::Bottom, 0.1);
+  chart->SetAxisMinimum(ChartAxis::Bottom, 0.2);
+  chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("CD"));
+  chart->SetAxisIncrement(ChartAxis::Left, 0.25);
+  chart->SetAxisRange(ChartAxis::Left, 0, 1.5);
+  chart->SetSeriesData(
+      raw, DragChartPoints(DragRawPoints(analysed.DragCoefficient, analysed.MachNumber)));
+  chart->SetSeriesData(
+      average, DragChartPoints(DragAveragePoints(analysed.DragCoefficient, analysed.MachNumber)));
+  return Finish(std::move(chart));
+}
+
+} // namespace kavro

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <QFont>
+#include <QSize>
+
+#include "analysis/flight_estimate.h"
+#include "chart/kavro_chart.h"
+#include "core/rocket_db.h"
+
+namespace kavro {
+
+// The font without ligatures: a reader's search for "flight" or "drag
+// coefficient" finds the words only when the PDF holds each letter.
+QFont NoLigatures(QFont font);
+
+// The charts of the flight report, laid out at the given size in pixels and
+// never shown on screen; the report renders them into its page as vectors.
+
+// The flight graph: barometric and accelerometer altitude, velocity,
+// acceleration and the best estimate's altitude and velocity, on the
+// graph's axes and in its colours.
+std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
+                                                  const FlightEstimate& estimate, QSize layout);
+
+// The motor window's thrust curve of an analysed record.
+std::unique_ptr<KavroChart> MakeReportThrustChart(const RocketDB& analysed, QSize layout);
+
+// The CD calculator's drag curve (raw values and moving average against
+// Mach number) of an analysed record.
+std::unique_ptr<KavroChart> MakeReportDragChart(const RocketDB& analysed, QSize layout);
+
+} // namespace kavro

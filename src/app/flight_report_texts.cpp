@@ -1,0 +1,96 @@
+#include "app/flight_report_texts.h"
+
+#include <fmt/format.h>
+
+#include "analysis/mass_units.h"
+#include "app/summary_estimate_text.h"
+#include "app/summary_text.h"
+#include "views/analysis/motor_analysis_texts.h"
+
+namespace kavro {
+namespace {
+
+// The flight information keeps masses in kilograms and shows them in the
+// unit the user picked for each (0: pounds, 1: kilograms).
+std::string Mass(float kilograms, int32_t units) {
+  if (units == 0)
+    return fmt::format("{:.2f} lbs.", KilogramsToPounds(kilograms));
+  return fmt::format("{:.3f} kg", kilograms);
+}
+
+std::string Number(float value, const char* unit) {
+  return fmt::format("{:.2f} {}", value, unit);
+}
+
+std::string OrDash(const std::string& text) {
+  return text.empty() ? "-" : text;
+}
+
+std::string StripNewline(std::string text) {
+  while (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  return text;
+}
+
+} // namespace
+
+FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate& estimate,
+                                        bool thrustDone) {
+  FlightReportTexts texts;
+  for (const std::string* part : {&db.RocketName, &db.LaunchLocation, &db.LaunchDate}) {
+    if (part->empty())
+      continue;
+    texts.title += (texts.title.empty() ? "" : ", ") + *part;
+  }
+  if (texts.title.empty())
+    texts.title = "Untitled";
+  texts.rocket = {
+      {"Name:", OrDash(db.RocketName)},
+      {"Length:", Number(db.RocketLength, "in.")},
+      {"Dia:", Number(db.RocketDiameter, "in.")},
+      {"Weight:", Mass(db.RocketWeight, db.WeightUnits)},
+  };
+  texts.launch = {
+      {"Location:", OrDash(db.LaunchLocation)},
+      {"Date:", OrDash(db.LaunchDate)},
+      {"Temp:", Number(db.LaunchTemperature, "\u00B0F")},
+      {"Pressure:", Number(db.LaunchPressure, "in. Hg")},
+      {"Propellant:", Mass(db.PropellantMass, db.PropellantUnits)},
+  };
+  const SummaryTexts summary = FormatSummaryTexts(db);
+  for (const SummaryCaptionRow& row : kSummaryCaptionRows) {
+    const std::optional<EstimateCell> cell = EstimateCellFor(row.value, estimate);
+    texts.summary.push_back({row.caption, summary[row.value],
+                             row.time >= 0 ? summary[row.time] : std::string(),
+                             cell ? cell->text : std::string()});
+  }
+  if (!db.InterpretProblem.empty())
+    texts.interpretProblem = "This flight could not be interpreted: " + db.InterpretProblem + ".";
+  if (thrustDone) {
+    const MotorFigureTexts figures = FormatMotorFigures(db);
+    texts.motorFigures = {
+        figures.totalImpulse, figures.averageThrust,        figures.maxThrust,
+        figures.burnTime,     StripNewline(figures.rating), figures.specificImpulse};
+  }
+  return texts;
+}
+
+std::string MotorInputsMissingLine(const RocketDB& db) {
+  const std::pair<float, const char*> inputs[] = {
+      {db.RocketWeight, "rocket weight"},     {db.RocketDiameter, "rocket diameter"},
+      {db.PropellantMass, "propellant mass"}, {db.LaunchTemperature, "launch temperature"},
+      {db.LaunchPressure, "launch pressure"},
+  };
+  std::vector<const char*> missing;
+  for (const auto& [value, name] : inputs)
+    if (value == 0)
+      missing.push_back(name);
+  if (missing.empty())
+    return "";
+  std::string list = missing.front();
+  for (size_t i = 1; i < missing.size(); ++i)
+    list += (i + 1 == missing.size() ? " or " : ", ") + std::string(missing[i]);
+  return "No motor analysis: the flight information has no " + list + ".";
+}
+
+} // namespace kavro

@@ -1,0 +1,273 @@
+// The one-page flight report, read back with poppler's tools as a reader
+// of the PDF would see it, and the export for simulation comparison from
+// the main window.
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "analysis/flight_estimate.h"
+#include "app/app_test_support.h"
+#include "app/flight_report.h"
+#include "app/main_window.h"
+#include "app/summary_text.h"
+#include "core/flight_file_source.h"
+#include "core/kdf_file.h"
+#include "support/test_support.h"
+
+namespace kavro::test {
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  QString out;
+  QString err;
+};
+
+Run Execute(const QString& program, const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  // No deadline of its own: a hung tool is the test runner's to stop.
+  process.waitForFinished(-1);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString PdfInfo(const std::string& pdf) {
+  return Execute(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf)}).out;
+}
+
+QString PdfText(const std::string& pdf) {
+  return Execute(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")})
+      .out;
+}
+
+RocketDB LoadedFlight(const std::string& path) {
+  RocketDB db;
+  std::vector<std::string> remarks;
+  const Status loaded = LoadFlightFile({path, "auto", ""}, db, remarks);
+  if (!loaded.ok())
+    qFatal("%s", loaded.error.c_str());
+  return db;
+}
+
+} // namespace
+
+class FlightReportTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir_;
+
+  std::string Flight(const char* name, bool withRocketData) {
+    const std::string path = dir_->file(name);
+    WriteGeneratedFlight(path, 5, 4000);
+    if (!withRocketData) {
+      RocketDB db = LoadedFlight(path);
+      db.RocketWeight = 0;
+      if (!SaveKdfFile(path, db).ok())
+        qFatal("cannot save %s", path.c_str());
+    }
+    return path;
+  }
+
+private slots:
+  void init() { dir_ = std::make_unique<TempDir>(); }
+  void cleanup() { dir_.reset(); }
+
+  void PaperFollowsTheLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("paper");
+    for (const char* letter : {"en_US", "fr_CA", "es_MX", "en_PH"})
+      QTest::newRow(letter) << QString::fromLatin1(letter) << int(QPageSize::Letter);
+    for (const char* a4 : {"de_DE", "en_GB", "en_AU", "C"})
+      QTest::newRow(a4) << QString::fromLatin1(a4) << int(QPageSize::A4);
+  }
+  void PaperFollowsTheLocale() {
+    QFETCH(QString, locale);
+    QFETCH(int, paper);
+    QCOMPARE(int(ReportPageSize(QLocale(locale)).id()), paper);
+  }
+
+  void TheReportIsOnePageWithTheSummaryTheFiguresAndEmbeddedFonts() {
+    RocketDB db = LoadedFlight(Flight("flight.kdf", true));
+    const std::string pdf = dir_->file("report.pdf");
+    QVERIFY(WriteFlightReport(db, EstimateFlight(db), QStringLiteral("flight.kdf"), pdf,
+                              QLocale(QStringLiteral("en_US")))
+                .ok());
+    const QString info = PdfInfo(pdf);
+    QVERIFY2(info.contains(QStringLiteral("Pages:           1\n")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("(letter)")), qPrintable(info));
+
+    const QString text = PdfText(pdf);
+    QStringList expected = {QStringLiteral("Demo"),
+                            QStringLiteral("Best estimate"),
+                            QStringLiteral("Ttl Impulse:"),
+                            QStringLiteral("Avg Thrust:"),
+                            QStringLiteral("Max Thrust:"),
+                            QStringLiteral("Burn Time:"),
+                            QStringLiteral("Rating:"),
+                            QStringLiteral("Motor Thrust Curve"),
+                            QStringLiteral("Coefficient of Drag"),
+                            QStringLiteral("flight.kdf")};
+    for (const SummaryCaptionRow& row : kSummaryCaptionRows)
+      expected << QString::fromLatin1(row.caption);
+    for (const std::string& value : FormatSummaryTexts(db))
+      expected << QString::fromStdString(value);
+    // Spacing is the PDF reader's guess: compared with runs of blanks as one.
+    const QString simplified = text.simplified();
+    for (const QString& piece : expected)
+      QVERIFY2(simplified.contains(piece.simplified()),
+               qPrintable(piece + QStringLiteral(" not in:\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("No motor analysis")));
+
+    // Every font is embedded: no line of the font table says "no" under emb.
+    const QString fonts = Execute(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)}).out;
+    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() > 2, qPrintable(fonts));
+    for (const QString& line : lines.mid(2))
+      QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(fonts));
+  }
+
+  void AFlightWithoutRocketDataSaysWhyThereIsNoMotorSection() {
+    RocketDB db = LoadedFlight(Flight("bare.kdf", false));
+    const std::string pdf = dir_->file("bare.pdf");
+    QVERIFY(WriteFlightReport(db, EstimateFlight(db), QStringLiteral("bare.kdf"), pdf,
+                              QLocale(QStringLiteral("de_DE")))
+                .ok());
+    QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
+    QVERIFY(PdfInfo(pdf).contains(QStringLiteral("(A4)")));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(
+                 QStringLiteral("No motor analysis: the flight information has no rocket weight.")),
+             qPrintable(text));
+    for (const char* absent : {"Ttl Impulse", "Motor Thrust Curve", "Coefficient of Drag"})
+      QVERIFY2(!text.contains(QLatin1String(absent)), absent);
+    QVERIFY(text.contains(QString::fromStdString(FormatSummaryTexts(db)[kMaxVelocityValue])));
+  }
+
+  void TheProgramWritesTheReportWithoutAWindow() {
+    const std::string flight = Flight("batch.kdf", true);
+    const std::string pdf = dir_->file("batch.pdf");
+    // No display and no platform named: the program picks one that needs
+    // none.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Run run = Execute(QStringLiteral(DATA_ANALYZER_PATH),
+                            {QStringLiteral("--report"), QString::fromStdString(flight),
+                             QStringLiteral("-o"), QString::fromStdString(pdf)},
+                            environment);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Demo")));
+    QVERIFY(text.contains(
+        QString::fromStdString(FormatSummaryTexts(LoadedFlight(flight))[kMaxBaroAltitudeValue])));
+  }
+
+  void TheProgramReadsImportsAsKavroDoes() {
+    // A Tessik flight whose calibration is not beside it: found only when
+    // named.
+    const QString dat = QString::fromStdString(dir_->file("tessik.dat"));
+    const QString cal = QString::fromStdString(dir_->file("elsewhere.cal"));
+    QCOMPARE(Execute(QStringLiteral(KAVRO_CLI_PATH),
+                     {QStringLiteral("simulate"), QStringLiteral("--format"),
+                      QStringLiteral("tessik"), QStringLiteral("-o"), dat})
+                 .exitCode,
+             0);
+    QVERIFY(QFile::rename(QString::fromStdString(dir_->file("tessik.cal")), cal));
+    const QString pdf = QString::fromStdString(dir_->file("tessik.pdf"));
+    const QStringList report = {QStringLiteral("--report"), dat,
+                                QStringLiteral("-o"),       pdf,
+                                QStringLiteral("--format"), QStringLiteral("tessik")};
+
+    const Run without = Execute(QStringLiteral(DATA_ANALYZER_PATH), report);
+    QCOMPARE(without.exitCode, 2);
+    QVERIFY2(without.err.contains(QStringLiteral("needs its calibration file")),
+             qPrintable(without.err));
+    QVERIFY(!QFile::exists(pdf));
+
+    const Run with =
+        Execute(QStringLiteral(DATA_ANALYZER_PATH), report + QStringList{"--cal", cal});
+    QVERIFY2(with.exitCode == 0, qPrintable(with.err));
+    QVERIFY(PdfInfo(pdf.toStdString()).contains(QStringLiteral("Pages:           1\n")));
+  }
+
+  void TheProgramRefusesBadRequestsOnStderr_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no output") << QStringList{"--report", "@flight"} << 2
+                               << "DataAnalyzer: -o OUT.pdf is required";
+    QTest::newRow("unknown format")
+        << QStringList{"--report", "@flight", "-o", "@pdf", "--format", "xls"} << 2
+        << "DataAnalyzer: --format must be one of";
+    QTest::newRow("missing flight")
+        << QStringList{"--report", "@none", "-o", "@pdf"} << 2 << "none.kdf";
+    QTest::newRow("unwritable report")
+        << QStringList{"--report", "@flight", "-o", "@nowhere"} << 1 << "nowhere/report.pdf";
+  }
+  void TheProgramRefusesBadRequestsOnStderr() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const QString flight = QString::fromStdString(Flight("flight.kdf", true));
+    for (QString& argument : arguments) {
+      argument.replace(QStringLiteral("@flight"), flight);
+      argument.replace(QStringLiteral("@none"), QString::fromStdString(dir_->file("none.kdf")));
+      argument.replace(QStringLiteral("@pdf"), QString::fromStdString(dir_->file("r.pdf")));
+      argument.replace(QStringLiteral("@nowhere"),
+                       QString::fromStdString(dir_->file("nowhere/report.pdf")));
+    }
+    const Run run = Execute(QStringLiteral(DATA_ANALYZER_PATH), arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+  }
+
+  void TheMainWindowWritesTheReportAndTheSameSimulationCsvAsKavro() {
+    const std::string flight = Flight("window.kdf", true);
+    RunningWindow run;
+    const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
+    WriteSettingsWithoutPort(settings);
+    QVERIFY(run.Start(settings, QString::fromStdString(flight)));
+    TForm1& window = *run.window;
+    run.dialogs.calls.clear();
+
+    const std::string pdf = dir_->file("window.pdf");
+    run.dialogs.fileAnswers = {QString::fromStdString(pdf)};
+    window.FlightReport1->trigger();
+    QCOMPARE(run.dialogs.calls.back().caption, QStringLiteral(".pdf"));
+    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window.pdf"));
+    QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
+    QVERIFY(PdfText(pdf).contains(QStringLiteral("window.kdf")));
+
+    const std::string csv = dir_->file("window-sim.csv");
+    run.dialogs.fileAnswers = {QString::fromStdString(csv)};
+    window.ExportSimulation1->trigger();
+    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window-sim.csv"));
+    const std::string cliCsv = dir_->file("cli-sim.csv");
+    const Run cli =
+        Execute(QStringLiteral(KAVRO_CLI_PATH),
+                {QStringLiteral("export"), QStringLiteral("sim"), QString::fromStdString(flight),
+                 QStringLiteral("-o"), QString::fromStdString(cliCsv)});
+    QVERIFY2(cli.exitCode == 0, qPrintable(cli.err));
+    QCOMPARE(ReadBytes(csv), ReadBytes(cliCsv));
+    QVERIFY(ReadText(csv).find("# Event LAUNCH occurred at t=0 seconds\n0.0000,") !=
+            std::string::npos);
+    QVERIFY(run.dialogs.Messages().empty());
+    run.dialogs.messageAnswers = {kButtonNo};
+    run.Close();
+  }
+};
+
+KAVRO_APP_TEST(FlightReportTest);
+
+} // namespace kavro::test
+
+#include "flight_report_test.moc"
