@@ -21,3 +21,6 @@ fi
 if [ -x "$build/bench/tinker_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/tinker_bench"
 fi
+if [ -x "$build/bench/compare_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/compare_bench"
+fi
