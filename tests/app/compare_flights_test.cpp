@@ -147,34 +147,54 @@ private slots:
     }
     // The held flight's curves stay as they were.
     QCOMPARE(chart().PointCount(kSeries1), heldPoints);
-    QCOMPARE(chart().Point(kSeries1, 10), QPointF(10 * held.SamplePeriod, held.BaroAltitude[10]));
+    QCOMPARE(chart().Point(kSeries1, 1000).x(), 1000.0 * held.SamplePeriod);
+    QCOMPARE(chart().Point(kSeries1, 1000).y(), static_cast<double>(held.BaroAltitude[1000]));
     QCOMPARE(graph().RemoveFlight1->actions().size(), qsizetype(3));
     QVERIFY(graph().ComparedPanel->isVisible());
   }
 
   // Each flight's values at the cross-hair's time, between its two samples
-  // around that time; the held flight's read-outs as before.
+  // around that time, or a dash before its recording starts; the held
+  // flight's read-outs as before.
   void ReadOutsShowEveryFlightAtTheCursorsTime() {
     AddAll();
     const ComparedCurveSet& compared = graph().ComparedFlights();
-    const QPoint pixel = chart().PlotRect().center().toPoint() + QPoint(-90, 0);
-    graph().Chart1MouseMove(pixel);
-    const double time = chart().PixelToValue(kSeries1, pixel).x();
-    QCOMPARE(graph().METLabel->text(),
-             QStringLiteral("MET: ") + KavroChart::FormatValue(time) + QStringLiteral(" s"));
-    for (int i = 0; i < 3; ++i) {
-      const RocketDB& record = flights_[i].record;
-      const double met = time - (HeldLaunch() - flights_[i].launch);
-      const auto altitude = SampleValueAt(record.BaroAltitude, record.SamplePeriod, met, 1 << 30);
-      QVERIFY(altitude.has_value());
-      QCOMPARE(graph().ComparedNameLabel(i)->text(), compared.Flight(i).Label());
-      QCOMPARE(graph().ComparedValueLabel(i, kComparedAltitude)->text(),
-               QStringLiteral("Alt: ") + KavroChart::FormatValue(std::round(*altitude * 10) / 10) +
-                   QStringLiteral(" ft"));
-      QVERIFY(graph().ComparedValueLabel(i, kComparedVelocity)->text().startsWith("Vel: "));
-      QVERIFY(graph().ComparedValueLabel(i, kComparedAcceleration)->text().endsWith(" ft/s/s"));
-      QVERIFY(graph().ComparedValueLabel(i, kComparedAcceleration)->isVisible());
+    const RocketDB& held = run_->window->context().db();
+    const int heldLaunchSample = static_cast<int>(std::lround(HeldLaunch() / held.SamplePeriod));
+    // The start of the held recording, and two seconds into the flight.
+    const int samples[] = {0, heldLaunchSample + static_cast<int>(2 / held.SamplePeriod)};
+    int dashes = 0;
+    for (int sample : samples) {
+      const QPoint pixel = chart().PointPixel(kSeries1, sample).toPoint();
+      graph().Chart1MouseMove(pixel);
+      const double time = chart().PixelToValue(kSeries1, pixel).x();
+      QCOMPARE(graph().METLabel->text(),
+               QStringLiteral("MET: ") + KavroChart::FormatValue(time) + QStringLiteral(" s"));
+      for (int i = 0; i < 3; ++i) {
+        const RocketDB& record = flights_[i].record;
+        const double met = time - (HeldLaunch() - flights_[i].launch);
+        const auto altitude = SampleValueAt(record.BaroAltitude, record.SamplePeriod, met, 1 << 30);
+        const QString expected =
+            altitude ? QStringLiteral("Alt: ") +
+                           KavroChart::FormatValue(std::round(*altitude * 10) / 10) +
+                           QStringLiteral(" ft")
+                     : QStringLiteral("Alt: -");
+        QCOMPARE(graph().ComparedNameLabel(i)->text(), compared.Flight(i).Label());
+        QCOMPARE(graph().ComparedValueLabel(i, kComparedAltitude)->text(), expected);
+        dashes += altitude ? 0 : 1;
+        if (sample > 0) {
+          // In flight, every curve of every flight has a value.
+          QVERIFY(altitude.has_value());
+          QVERIFY(graph().ComparedValueLabel(i, kComparedVelocity)->text().endsWith(" ft/s"));
+          QVERIFY(graph().ComparedValueLabel(i, kComparedAcceleration)->text().endsWith(" ft/s/s"));
+        }
+        QVERIFY(graph().ComparedValueLabel(i, kComparedAcceleration)->isVisible());
+      }
     }
+    // Only the first flight, with less recorded before its launch than the
+    // held one, starts later than the held recording.
+    QVERIFY(flights_[0].launch < HeldLaunch() && HeldLaunch() < flights_[1].launch);
+    QCOMPARE(dashes, 1);
   }
 
   void SampleValuesBetweenAndBeyondTheSamples() {

@@ -68,6 +68,9 @@ private slots:
   // as paths, in a document any XML reader takes.
   void SavesTheChartAsSvgWithItsTitleAndCurves() {
     chart_->SetTitle(QStringLiteral("Rocket A, Field B, 2026-05-01"));
+    // Laid out on screen, as a chart window's chart is when it is saved.
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
     const QString path = QString::fromStdString(dir_->file("chart.svg"));
     dialogs().fileAnswers = {path};
     QVERIFY(SaveChartPicture(*chart_, dialogs(), QStringLiteral("KavroGraph")));
@@ -84,7 +87,8 @@ private slots:
         root = xml.name().toString();
       if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline"))
         ++paths;
-      else if (xml.name() == QLatin1String("text") || xml.name() == QLatin1String("title"))
+      // Drawn text only: the document's own <title> would not show the chart.
+      else if (xml.name() == QLatin1String("text"))
         texts += xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('\n');
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));

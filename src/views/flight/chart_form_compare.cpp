@@ -138,6 +138,11 @@ void TChartForm::ComparedFlightsChanged() {
           QStringLiteral("Acc: -00,000.0 ft/s/s")));
       readOutGrid_->addWidget(row.values[curve], i, curve + 1);
     }
+    // At once: a layout shows the widgets added to a shown panel only when
+    // the event loop next runs.
+    row.name->show();
+    for (QLabel* value : row.values)
+      value->show();
     readOuts_.push_back(row);
   }
   readOutGrid_->setColumnStretch(kComparedCurves, 1);
