@@ -21,6 +21,7 @@
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "views/flight/chart_form.h"
+#include "views/flight/compared_flight.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   const QString ini = settings.filePath(QStringLiteral("DataAnalyzer.INI"));
   std::ofstream(ini.toStdString()) << "[Settings]\nCOMPort=/nonexistent/kavro-port\n";
   SilentDialogs dialogs;
-  kavro::TForm1 window(kavro::StartupOptions{held, {ini, true}}, dialogs);
+  kavro::TForm1 window(kavro::StartupOptions{held, {ini, true, QString()}, {}}, dialogs);
   window.show();
   while (!window.context().HasObjects() || !window.context().db().DataLoaded)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -105,15 +106,30 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     graph.AddComparedFlight(compared[3]);
+    // The layouts it asked for, the curves thinned and the chart painted.
+    QCoreApplication::sendPostedEvents();
+    graph.Chart1->Flush();
     graph.Chart1->repaint();
     adds.push_back(Ms(timer));
     graph.RemoveComparedFlight(3);
     Settle(graph);
   }
   std::sort(adds.begin(), adds.end());
+  // Its parts: the file loaded, interpreted and estimated without a window.
+  std::vector<double> loads;
+  for (int run = 0; run < 11; ++run) {
+    kavro::ComparedFlight flight;
+    QElapsedTimer timer;
+    timer.start();
+    kavro::LoadComparedFlight(compared[3], flight);
+    loads.push_back(Ms(timer));
+  }
+  std::sort(loads.begin(), loads.end());
 
   PrintBenchmarkHeader();
   PrintBenchmarkRow("Add compared flight", "4th of 16384, with paint", adds[adds.size() / 2], 50,
                     "ms");
+  std::printf("%-22s %-26s %10.3f ms   (part of the above)\n", "Load compared flight",
+              "read, interpret, estimate", loads[loads.size() / 2]);
   return 0;
 }

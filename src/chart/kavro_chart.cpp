@@ -712,10 +712,17 @@ void KavroChart::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void KavroChart::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
-  for (Series& entry : series_)
+  // Qt Charts lays every series out again at the new size, and each is
+  // thinned for the new width afterwards anyway: emptied meanwhile, they
+  // are laid out once instead of twice.
+  for (Series& entry : series_) {
+    if (!entry.view->points().isEmpty())
+      entry.view->clear();
     entry.dirty = true;
-  ScheduleSync();
+  }
+  QChartView::resizeEvent(event);
+  if (suspended_ == 0)
+    SyncAll();
   Invalidate();
 }
 

@@ -1,5 +1,6 @@
 // The graph's compared flights: other flights' curves beside the held
 // flight's, aligned at launch, with their values at the cross-hair's time.
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -51,6 +52,7 @@ void TChartForm::BuildComparedPanel() {
   readOutGrid_->setContentsMargins(8, 4, 8, 4);
   readOutGrid_->setVerticalSpacing(2);
   readOutGrid_->setHorizontalSpacing(16);
+  readOutGrid_->setAlignment(Qt::AlignTop);
   ComparedPanel->hide();
 }
 
@@ -146,6 +148,13 @@ void TChartForm::ComparedFlightsChanged() {
     readOuts_.push_back(row);
   }
   readOutGrid_->setColumnStretch(kComparedCurves, 1);
+  // Room for four rows, then for eight, so that most flights added or taken
+  // off leave the chart's size, and the layout of every curve on it, alone.
+  const int rows = compared_->Count() <= 4 ? 4 : std::max(8, compared_->Count());
+  const QMargins margins = readOutGrid_->contentsMargins();
+  ComparedPanel->setFixedHeight(margins.top() + margins.bottom() +
+                                rows *
+                                    (fontMetrics().height() + 2 + readOutGrid_->verticalSpacing()));
   ComparedPanel->setVisible(compared_->Count() > 0);
   ShowComparedValues(cursorTime_);
 }

@@ -8,9 +8,10 @@ namespace kavro {
 
 namespace {
 
-// Solid altitude, dashed velocity, dotted acceleration: the flight's colour
-// says which flight, the line which curve.
-const Qt::PenStyle kCurveStyles[kComparedCurves] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+// The flight's colour says which flight; velocity is dashed to tell it from
+// the acceleration on the same axis. The acceleration stays solid: dashing
+// its noise would cost more to draw than all the other curves together.
+const Qt::PenStyle kCurveStyles[kComparedCurves] = {Qt::SolidLine, Qt::DashLine, Qt::SolidLine};
 const char* const kCurveNames[kComparedCurves] = {"", " velocity", " acceleration"};
 
 // The sample a curve runs to: velocity stops at apogee as the held flight's
