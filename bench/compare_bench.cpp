@@ -2,7 +2,8 @@
 // flight beside a held one and three compared ones, from reading its file
 // to the repainted chart. With --shots DIR it saves a picture of a
 // three-flight comparison with the cross-hair read out; --hold SECONDS keeps
-// that window on screen afterwards, for a screenshot of the display.
+// that window on screen afterwards, for a screenshot of the display. The
+// chart is saved as SVG there too.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "core/rocket_db.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
+#include "views/chart_window_commands.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/compared_flight.h"
 
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     const QString dir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(dir);
     graph.grab().save(dir + QStringLiteral("/compare.png"));
+    kavro::WriteChartPicture(*graph.Chart1, dir + QStringLiteral("/compare.svg"));
     std::printf("picture in %s\n", qPrintable(dir));
     if (argc == 5 && std::string(argv[3]) == "--hold") {
       QElapsedTimer hold;
