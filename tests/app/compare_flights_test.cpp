@@ -223,8 +223,14 @@ private slots:
     ComparedCurveSet const& compared = graph().ComparedFlights();
     const QColor removedColour = compared.Colour(1);
     const QColor keptColour = compared.Colour(2);
-    QImage before = chart().RenderImage(chart().size());
+    // Saved as the user saves the graph.
+    const QString png = QString::fromStdString(dir_->file("compared.png"));
+    run_->dialogs.fileAnswers = {png};
+    graph().ChartSaveSpeedButtonClick();
+    const QImage before(png);
+    QCOMPARE(before.size(), chart().size());
     QVERIFY(HasPixelOf(before, removedColour));
+    QVERIFY(HasPixelOf(before, keptColour));
     graph().RemoveFlight1->actions().at(1)->trigger();
     QCOMPARE(compared.Count(), 2);
     QCOMPARE(chart().SeriesCount(), kSeriesCount + 2 + 2 * kComparedCurves);
