@@ -24,3 +24,6 @@ fi
 if [ -x "$build/bench/report_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/report_bench"
 fi
+if [ -x "$build/bench/compare_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/compare_bench"
+fi

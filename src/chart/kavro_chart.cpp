@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGraphicsLayout>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -168,6 +169,17 @@ int KavroChart::AddPointSeries(const QString& title, const QColor& colour, Chart
   return index;
 }
 
+void KavroChart::RemoveSeries(int series) {
+  QXYSeries* view = series_[series].view;
+  series_.erase(series_.begin() + series);
+  chart()->removeSeries(view);
+  delete view;
+  if (suspended_ > 0)
+    return;
+  FitAutomaticAxes();
+  SyncAll();
+}
+
 void KavroChart::SetSeriesData(int series, std::vector<QPointF> points) {
   series_[series].points = std::move(points);
   DataChanged(series);
@@ -239,6 +251,8 @@ void KavroChart::SetSeriesActive(int series, bool active) {
   if (series_[series].view->isVisible() == active)
     return;
   series_[series].view->setVisible(active);
+  // The legend shows the marker of a series made visible again.
+  ShowLegendMarker(series_[series]);
   DataChanged(series);
 }
 
@@ -262,6 +276,21 @@ ChartAxis KavroChart::SeriesAxis(int series) const {
 
 QString KavroChart::SeriesTitle(int series) const {
   return series_[series].view->name();
+}
+
+void KavroChart::SetSeriesInLegend(int series, bool listed) {
+  series_[series].inLegend = listed;
+  ShowLegendMarker(series_[series]);
+  Invalidate();
+}
+
+bool KavroChart::SeriesInLegend(int series) const {
+  return series_[series].inLegend;
+}
+
+void KavroChart::ShowLegendMarker(const Series& series) {
+  for (QLegendMarker* marker : chart()->legend()->markers(series.view))
+    marker->setVisible(series.inLegend && series.view->isVisible());
 }
 
 void KavroChart::SetAxisTitle(ChartAxis axis, const QString& title) {
@@ -695,10 +724,17 @@ void KavroChart::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void KavroChart::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
-  for (Series& entry : series_)
+  // Qt Charts lays every series out again at the new size, and each is
+  // thinned for the new width afterwards anyway: emptied meanwhile, they
+  // are laid out once instead of twice.
+  for (Series& entry : series_) {
+    if (!entry.view->points().isEmpty())
+      entry.view->clear();
     entry.dirty = true;
-  ScheduleSync();
+  }
+  QChartView::resizeEvent(event);
+  if (suspended_ == 0)
+    SyncAll();
   Invalidate();
 }
 

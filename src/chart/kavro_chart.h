@@ -40,6 +40,8 @@ public:
   // Points drawn as cross marks, for hand-picked analysis points.
   int AddPointSeries(const QString& title, const QColor& colour, ChartAxis vertical);
   int SeriesCount() const { return static_cast<int>(series_.size()); }
+  // Takes a series off the chart; the series after it move down by one.
+  void RemoveSeries(int series);
 
   // Replaces the whole series in one go.
   void SetSeriesData(int series, std::vector<QPointF> points);
@@ -63,6 +65,10 @@ public:
   void SetSeriesAxis(int series, ChartAxis vertical);
   ChartAxis SeriesAxis(int series) const;
   QString SeriesTitle(int series) const;
+  // Whether the legend lists the series (while it is drawn); listed unless
+  // set otherwise.
+  void SetSeriesInLegend(int series, bool listed);
+  bool SeriesInLegend(int series) const;
 
   void SetAxisTitle(ChartAxis axis, const QString& title);
   QString AxisTitle(ChartAxis axis) const;
@@ -172,9 +178,11 @@ private:
     ChartAxis vertical = ChartAxis::Left;
     bool thinned = true;
     bool dirty = false;
+    bool inLegend = true;
   };
   QValueAxis* Axis(ChartAxis axis) const;
   int AddSeries(QXYSeries* series, const QString& title, const QColor& colour, ChartAxis vertical);
+  void ShowLegendMarker(const Series& series);
   void DataChanged(int series);
   void ScheduleSync();
   void SyncSeries(Series& series);

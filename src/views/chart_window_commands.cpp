@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
+#include <QSvgGenerator>
 
 #include "chart/kavro_chart.h"
 #include "core/file_io.h"
@@ -20,7 +21,9 @@ namespace kavro {
 bool SaveChartPicture(KavroChart& chart, UserDialogs& dialogs, const QString& initialName) {
   FileRequest request;
   // PNG is offered beside the bitmap: smaller files that every viewer opens.
-  request.filter = QStringLiteral("Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png");
+  // PNG is offered beside the bitmap: smaller files that every viewer opens;
+  // SVG keeps the curves as lines that scale for print and slides.
+  request.filter = QLatin1String(kChartPictureFilter);
   request.defaultExtension = QStringLiteral(".bmp");
   request.initialName = initialName;
   request.overwritePrompt = true;
@@ -33,17 +36,45 @@ bool SaveChartPicture(KavroChart& chart, UserDialogs& dialogs, const QString& in
   return written.ok();
 }
 
-Status WriteChartPicture(KavroChart& chart, const QString& path) {
-  const QImage image = chart.RenderImage(chart.size());
-  const QByteArray format =
-      path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? "PNG" : "BMP";
-  // Encoded in memory first, so the file on disk is replaced in one step.
+namespace {
+
+// The chart as vector drawing: lines and text stay lines and text.
+QByteArray SvgPicture(KavroChart& chart) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  if (!writer.write(image))
-    return Status::Fail(path.toStdString() + ": " + writer.errorString().toStdString());
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setSize(chart.size());
+  generator.setViewBox(QRect(QPoint(0, 0), chart.size()));
+  generator.setTitle(chart.Title());
+  // As on screen, whatever the last print asked for.
+  const int resolution = chart.PrintResolution();
+  chart.SetPrintResolution(kLowResPrint);
+  QPainter painter(&generator);
+  chart.RenderTo(painter, QRectF(QPointF(0, 0), QSizeF(chart.size())));
+  painter.end();
+  chart.SetPrintResolution(resolution);
+  return bytes;
+}
+
+} // namespace
+
+Status WriteChartPicture(KavroChart& chart, const QString& path) {
+  // Encoded in memory first, so the file on disk is replaced in one step.
+  QByteArray bytes;
+  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    bytes = SvgPicture(chart);
+  } else {
+    const QImage image = chart.RenderImage(chart.size());
+    const QByteArray format =
+        path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? "PNG" : "BMP";
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+      return Status::Fail(path.toStdString() + ": " + writer.errorString().toStdString());
+  }
   return WriteFileAtomically(
       QFile::encodeName(path).toStdString(),
       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

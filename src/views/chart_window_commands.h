@@ -17,14 +17,20 @@ class UserDialogs;
 // What every chart window offers: its chart saved as a picture and printed
 // on one page.
 
+// The pictures a chart window saves, as its Save As dialog offers them.
+inline constexpr const char* kChartPictureFilter =
+    "Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|SVG Files (*.svg)|*.svg";
+
 // Asks for a name, starting from initialName, and saves the chart at its
-// on-screen size as a bitmap, or as PNG when the name ends in ".png". The
+// on-screen size as a bitmap, as PNG when the name ends in ".png", or as SVG
+// when it ends in ".svg". The
 // file is replaced whole or not at all; a failure tells the user the file
 // and the reason. Returns whether a picture was saved.
 bool SaveChartPicture(KavroChart& chart, UserDialogs& dialogs, const QString& initialName);
 
-// Writes the chart's picture to path, BMP or (for ".png") PNG, whole or not
-// at all; the failure names the file and the reason.
+// Writes the chart's picture to path, BMP, PNG (for ".png") or SVG with
+// vector curves (for ".svg"), whole or not at all; the failure names the
+// file and the reason.
 Status WriteChartPicture(KavroChart& chart, const QString& path);
 
 // The chart scaled by the largest whole number that fits the page both

@@ -357,6 +357,46 @@ private slots:
     QVERIFY(chart().PlotRect().width() > plotWithLegend.width() + 20);
   }
 
+  // A series left out of the legend stays out when it is hidden and shown
+  // again; a series taken off leaves neither curve nor legend entry, and
+  // the series after it answer to the numbers one lower.
+  void SeriesLeaveTheLegendOrTheChart() {
+    const int red = chart().AddLineSeries("Altitude", kRed, ChartAxis::Left);
+    const int blue = chart().AddLineSeries("Velocity", kBlue, ChartAxis::Right);
+    const QColor green(0, 160, 0);
+    const int last = chart().AddLineSeries("Acceleration", green, ChartAxis::Right);
+    for (int series : {red, blue, last})
+      chart().SetSeriesData(series, Diagonal(50, 10 * (series + 1)));
+    Settle();
+    auto outsidePlot = [this](const QColor& colour) {
+      const QImage image = chart().RenderImage(chart().size());
+      const QRect plot = chart().PlotRect().toAlignedRect().adjusted(-3, -3, 3, 3);
+      return CountColour(image, colour, image.rect()) - CountColour(image, colour, plot);
+    };
+    QVERIFY(outsidePlot(kBlue) > 0);
+
+    chart().SetSeriesInLegend(blue, false);
+    chart().SetSeriesActive(blue, false);
+    chart().SetSeriesActive(blue, true);
+    Settle();
+    QVERIFY(!chart().SeriesInLegend(blue));
+    QCOMPARE(outsidePlot(kBlue), 0);
+    QVERIFY(outsidePlot(kRed) > 0);
+
+    chart().RemoveSeries(red);
+    Settle();
+    QCOMPARE(chart().SeriesCount(), 2);
+    QCOMPARE(chart().chart()->series().size(), qsizetype(2));
+    QCOMPARE(chart().SeriesTitle(0), QStringLiteral("Velocity"));
+    QCOMPARE(chart().SeriesTitle(1), QStringLiteral("Acceleration"));
+    QCOMPARE(chart().PointCount(1), 50);
+    QVERIFY(!chart().SeriesInLegend(0));
+    QCOMPARE(
+        CountColour(chart().RenderImage(chart().size()), kRed, QRect(QPoint(0, 0), chart().size())),
+        0);
+    QVERIFY(outsidePlot(green) > 0);
+  }
+
   void RenderImageDrawsTheWholeChartAtTheGivenSize_data() {
     QTest::addColumn<QSize>("size");
     QTest::newRow("larger") << QSize(1100, 700);

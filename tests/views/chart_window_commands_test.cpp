@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QImageReader>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "app/app_test_support.h"
 #include "app/scripted_dialogs.h"
@@ -47,7 +49,8 @@ private slots:
       QVERIFY(SaveChartPicture(*chart_, dialogs(), QStringLiteral("KavroGraph")));
       const DialogCall& dialog = dialogs().calls.back();
       QCOMPARE(dialog.kind, DialogCall::SaveFile);
-      QCOMPARE(dialog.text, QStringLiteral("Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png"));
+      QCOMPARE(dialog.text, QStringLiteral("Bitmap Files (*.bmp)|*.bmp|PNG Files (*.png)|*.png|"
+                                           "SVG Files (*.svg)|*.svg"));
       QCOMPARE(dialog.caption, QStringLiteral(".bmp"));
       QCOMPARE(dialog.initialName, QStringLiteral("KavroGraph"));
       QVERIFY(dialog.overwritePrompt);
@@ -58,6 +61,40 @@ private slots:
     QCOMPARE(ListFolder(dir_->path()), (std::vector<std::string>{"chart.PNG", "chart.bmp"}));
     // Cancelled: nothing asked beyond the name, nothing written.
     QVERIFY(!SaveChartPicture(*chart_, dialogs(), QStringLiteral("KavroGraph")));
+    QCOMPARE(dialogs().Messages().size(), size_t{0});
+  }
+
+  // An SVG keeps the chart as vectors: the title as text, the curve and axes
+  // as paths, in a document any XML reader takes.
+  void SavesTheChartAsSvgWithItsTitleAndCurves() {
+    chart_->SetTitle(QStringLiteral("Rocket A, Field B, 2026-05-01"));
+    // Laid out on screen, as a chart window's chart is when it is saved.
+    chart_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(chart_.get()));
+    const QString path = QString::fromStdString(dir_->file("chart.svg"));
+    dialogs().fileAnswers = {path};
+    QVERIFY(SaveChartPicture(*chart_, dialogs(), QStringLiteral("KavroGraph")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int paths = 0;
+    QString texts;
+    QString root;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      if (root.isEmpty())
+        root = xml.name().toString();
+      if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline"))
+        ++paths;
+      // Drawn text only: the document's own <title> would not show the chart.
+      else if (xml.name() == QLatin1String("text"))
+        texts += xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('\n');
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(root, QStringLiteral("svg"));
+    QVERIFY2(texts.contains(QStringLiteral("Rocket A, Field B, 2026-05-01")), qPrintable(texts));
+    QVERIFY(paths > 0);
     QCOMPARE(dialogs().Messages().size(), size_t{0});
   }
 

@@ -97,14 +97,19 @@ TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
   resize(900, 620);
 
   auto* central = new QWidget(this);
-  auto* layout = new QHBoxLayout(central);
-  layout->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* layout = new QHBoxLayout();
   Chart1->setParent(central);
   Chart1->setObjectName(QStringLiteral("Chart1"));
   Chart1->setAccessibleName(QStringLiteral("Flight data graph"));
   layout->addWidget(Chart1, 1);
   BuildCalibrationPanel(central);
   layout->addWidget(Panel2);
+  column->addLayout(layout, 1);
+  BuildComparedPanel();
+  column->addWidget(ComparedPanel);
   setCentralWidget(central);
 
   for (int i = 0; i < kSeriesCount; ++i)
@@ -117,6 +122,8 @@ TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
     Chart1->SetSeriesWidth(series, 2);
     Chart1->SetSeriesActive(series, false);
   }
+  // Compared flights' curves come after all of the held flight's.
+  compared_ = std::make_unique<ComparedCurveSet>(*Chart1);
   Chart1->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
   Chart1->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
   Chart1->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
@@ -132,6 +139,8 @@ TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
     if (!isVisible())
       return;
     FillEstimate();
+    // A new launch time moves the compared flights with it.
+    PlaceComparedFlights();
     Chart1->Repaint();
   });
   // A nudged calibration has already re-interpreted the flight.
@@ -166,6 +175,13 @@ void TChartForm::FormCreate() {
 
 void TChartForm::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  AddFlight1 = file->addAction(QStringLiteral("Add Flight\u2026"));
+  AddFlight1->setObjectName(QStringLiteral("AddFlight1"));
+  connect(AddFlight1, &QAction::triggered, this, &TChartForm::AddFlight1Click);
+  RemoveFlight1 = file->addMenu(QStringLiteral("Remove Flight"));
+  RemoveFlight1->setObjectName(QStringLiteral("RemoveFlight1"));
+  RemoveFlight1->setEnabled(false);
+  file->addSeparator();
   connect(file->addAction(QStringLiteral("Save")), &QAction::triggered, this,
           &TChartForm::ChartSaveSpeedButtonClick);
   file->addSeparator();
@@ -339,6 +355,7 @@ void TChartForm::FormShow() {
   for (int i = 0; i < kSeriesCount; ++i)
     Chart1->SetSeriesActive(i, SeriesButtons[i]->isChecked());
   FillEstimate();
+  compared_->Place(CurrentPlacement());
   Chart1->EndUpdate();
 }
 
@@ -415,6 +432,7 @@ void TChartForm::Chart1MouseMove(QPoint position) {
                     QStringLiteral(" ft"));
   VALabel->setText(QStringLiteral("Acc/Vel: ") + KavroChart::FormatValue(onVelocity.y()) +
                    QStringLiteral(" ft/s(/s)"));
+  ShowComparedValues(onAltitude.x());
 }
 
 void TChartForm::SeriesSpeedButtonClick(int series) {

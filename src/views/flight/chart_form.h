@@ -1,16 +1,22 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPoint>
 
 #include "chart/kavro_chart.h"
+#include "core/status.h"
 #include "views/chart_cross_hair.h"
+#include "views/flight/compared_curves.h"
 
 class QAction;
+class QGridLayout;
 class QLabel;
+class QMenu;
 class QPrinter;
 class QToolButton;
 class QWidget;
@@ -62,7 +68,27 @@ public:
   // View > the best estimate's two curves, each shown while checked.
   QAction* EstimateAltitude1 = nullptr;
   QAction* EstimateVelocity1 = nullptr;
+  // File > "Add Flight…" and the "Remove Flight" list of the flights
+  // compared with the held one.
+  QAction* AddFlight1 = nullptr;
+  QMenu* RemoveFlight1 = nullptr;
+  // Under the chart, shown while flights are compared: per flight its name
+  // and its values at the cross-hair's time.
+  QWidget* ComparedPanel = nullptr;
   TRealTimeChartForm& RealTimeForm() { return *realTime_; }
+
+  // Puts the flight in the file on the graph beside the held one, aligned
+  // at launch. A file that cannot be loaded is named in a message box with
+  // the reason, adds nothing, and its failure is returned.
+  Status AddComparedFlight(const QString& path);
+  void RemoveComparedFlight(int flight);
+  const ComparedCurveSet& ComparedFlights() const { return *compared_; }
+  // A compared flight's read-out: its name, or the value of one of its
+  // curves at the cross-hair's time.
+  QLabel* ComparedNameLabel(int flight) const { return readOuts_[flight].name; }
+  QLabel* ComparedValueLabel(int flight, ComparedCurve curve) const {
+    return readOuts_[flight].values[curve];
+  }
 
   QColor CrossHairColour() const { return crossHair_.Colour(); }
   std::optional<QPoint> CrossHairPosition() const { return crossHair_.Position(); }
@@ -76,6 +102,7 @@ public slots:
   void SeriesSpeedButtonClick(int series);
   void EventLinesButtonClick();
   void ZoomOutButtonClick();
+  void AddFlight1Click();
   void ChartSaveSpeedButtonClick();
   void LoRes1Click();
   void HighRes1Click();
@@ -114,6 +141,11 @@ private:
   void SetOnPadReading(bool zeroG);
   void AfterCalibrationStep(QLabel* label, const QString& text);
   void FlightReplaced();
+  void BuildComparedPanel();
+  ComparedPlacement CurrentPlacement() const;
+  void PlaceComparedFlights();
+  void ComparedFlightsChanged();
+  void ShowComparedValues(std::optional<double> time);
 
   FlightDocument& document_;
   const BestEstimate& estimate_;
@@ -123,6 +155,15 @@ private:
   TRealTimeChartForm* realTime_ = nullptr;
   ChartCrossHair crossHair_;
   int eventLinesDrawn_ = 0;
+  std::unique_ptr<ComparedCurveSet> compared_;
+  struct ReadOutRow {
+    QLabel* name = nullptr;
+    QLabel* values[kComparedCurves] = {};
+  };
+  std::vector<ReadOutRow> readOuts_;
+  QGridLayout* readOutGrid_ = nullptr;
+  // The time under the cross-hair last read out, for rows added later.
+  std::optional<double> cursorTime_;
 };
 
 } // namespace kavro

@@ -25,6 +25,7 @@ void TChartForm::SwapVerticalAxes1Click() {
   const QString other = QStringLiteral("Acceleration/Velocity");
   Chart1->SetAxisTitle(ChartAxis::Left, altitudeOnRight ? altitude : other);
   Chart1->SetAxisTitle(ChartAxis::Right, altitudeOnRight ? other : altitude);
+  PlaceComparedFlights();
   Chart1->EndUpdate();
   ZoomOutButtonClick();
 }
@@ -33,6 +34,7 @@ void TChartForm::SetOnPadReading(bool zeroG) {
   db().OnPadIsZeroG = zeroG ? 1 : 0;
   (zeroG ? ZeroG1 : N1G1)->setChecked(true);
   FillAcceleration();
+  PlaceComparedFlights();
   Chart1->Repaint();
   document_.NotifyOnPadReadingChanged();
 }
