@@ -15,24 +15,6 @@ namespace kavro {
 
 namespace {
 
-struct SummaryRow {
-  const char* caption;
-  SummaryLabel value;
-  int time; // -1: the row has no MET label
-};
-
-constexpr SummaryRow kRows[] = {
-    {"Max G", kMaxGValue, kMaxGTime},
-    {"MAX Acc", kMaxAccValue, kMaxAccTime},
-    {"Max Velocity", kMaxVelocityValue, kMaxVelocityTime},
-    {"Max  Barometric Altitude", kMaxBaroAltitudeValue, kMaxBaroAltitudeTime},
-    {"Max Acc Altitude", kMaxAccAltitudeValue, kMaxAccAltitudeTime},
-    {"Drogue Deployment:", kDrogueDeployment, -1},
-    {"Descent Rate under Drogue:", kDrogueDescentRate, -1},
-    {"Main Deployment:", kMainDeployment, -1},
-    {"Decent Rate under Main:", kMainDescentRate, -1},
-};
-
 QLabel* Heading(const char* text, QWidget* parent) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   QFont font = label->font();
@@ -63,7 +45,7 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
   grid->addWidget(estimateHeading_, 0, 3, Qt::AlignRight);
 
   int row = 1;
-  for (const SummaryRow& entry : kRows) {
+  for (const SummaryCaptionRow& entry : kSummaryCaptionRows) {
     grid->addWidget(new QLabel(QString::fromLatin1(entry.caption), card), row, 0);
     labels_[entry.value] = new QLabel(card);
     grid->addWidget(labels_[entry.value], row, 1, Qt::AlignRight);
