@@ -17,6 +17,7 @@
 #include "analysis/motor_analysis.h"
 #include "bench_table.h"
 #include "core/rocket_db.h"
+#include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "ui/flight_document.h"
@@ -25,6 +26,11 @@
 #include "views/analysis/motor_analysis_form.h"
 
 namespace {
+
+using kavro::bench::CrossHairSweep;
+using kavro::bench::Median;
+using kavro::bench::Ms;
+using kavro::bench::SweepCrossHair;
 
 // A 3 s burn of about 390 N s, recorded at 200 samples per second.
 std::unique_ptr<kavro::RocketDB> LongBurnFlight() {
@@ -42,15 +48,6 @@ std::unique_ptr<kavro::RocketDB> LongBurnFlight() {
   db->LaunchLocation = "Dry Lake";
   db->LaunchDate = "05/01/2026";
   return db;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 struct Windows {
@@ -93,26 +90,6 @@ template <typename Form> double OpenMs(Windows& windows, Form& form) {
   while (form.Chart1->RenderCount() == renders)
     QCoreApplication::processEvents();
   return Ms(timer);
-}
-
-// Median time of one cross-hair move with its paint, and the chart renders
-// the moves caused.
-template <typename Form> std::pair<double, int> CrossHairMoves(Form& form) {
-  kavro::KavroChart& chart = *form.Chart1;
-  const QRectF plot = chart.PlotRect();
-  const int rendersBefore = chart.RenderCount();
-  std::vector<double> moves;
-  for (int run = 0; run < 200; ++run) {
-    const QPoint at(
-        static_cast<int>(plot.left() + 5 + (run * 3) % static_cast<int>(plot.width() - 10)),
-        static_cast<int>(plot.top() + 5 + (run * 7) % static_cast<int>(plot.height() - 10)));
-    QElapsedTimer timer;
-    timer.start();
-    form.Chart1MouseMove(at);
-    chart.repaint();
-    moves.push_back(Ms(timer));
-  }
-  return {Median(moves), chart.RenderCount() - rendersBefore};
 }
 
 void SaveShots(const QString& folder) {
@@ -183,7 +160,7 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents();
     mecoSteps.push_back(Ms(timer));
   }
-  const auto [motorMove, motorRenders] = CrossHairMoves(motor);
+  const CrossHairSweep motorMoves = SweepCrossHair(motor);
 
   OpenMs(windows, drag);
   Settle(drag);
@@ -191,7 +168,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 15; ++run)
     dragOpens.push_back(OpenMs(windows, drag));
   Settle(drag);
-  const auto [dragMove, dragRenders] = CrossHairMoves(drag);
+  const CrossHairSweep dragMoves = SweepCrossHair(drag);
 
   const kavro::RocketDB& db = windows.db();
   std::printf("\nflight: %zu samples at %.0f/s, burn %d samples (%.2f s), coast %d samples\n",
@@ -201,10 +178,11 @@ int main(int argc, char** argv) {
   PrintBenchmarkRow("Motor window open", "analysis + paint", Median(motorOpens), 40, "ms");
   PrintBenchmarkRow("MECO step", "analysis + redraw", Median(mecoSteps), 16, "ms");
   PrintBenchmarkRow("CD calculator open", "analysis + paint", Median(dragOpens), 40, "ms");
-  PrintBenchmarkRow("Motor cross-hair", "median of 200", motorMove, 3, "ms");
+  PrintBenchmarkRow("Motor cross-hair", "median of 200", motorMoves.medianMs, 3, "ms");
   std::printf("%-22s %-26s %10d     (must be 0)\n", "Motor cross-hair", "chart renders",
-              motorRenders);
-  PrintBenchmarkRow("CD cross-hair", "median of 200", dragMove, 3, "ms");
-  std::printf("%-22s %-26s %10d     (must be 0)\n", "CD cross-hair", "chart renders", dragRenders);
+              motorMoves.renders);
+  PrintBenchmarkRow("CD cross-hair", "median of 200", dragMoves.medianMs, 3, "ms");
+  std::printf("%-22s %-26s %10d     (must be 0)\n", "CD cross-hair", "chart renders",
+              dragMoves.renders);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "bench_table.h"
 #include "core/kdf_file.h"
 #include "core/rocket_db.h"
+#include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "views/chart_window_commands.h"
@@ -26,6 +27,8 @@
 #include "views/flight/compared_flight.h"
 
 namespace {
+
+using kavro::bench::Ms;
 
 // Flights of the full 16384 samples, launching at different times after
 // the recording starts.
@@ -44,10 +47,6 @@ QString WriteFlight(const QTemporaryDir& folder, uint64_t seed, int padSamples,
   if (!kavro::SaveKdfFile(path.toStdString(), db).ok())
     std::exit(1);
   return path;
-}
-
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
 void Settle(kavro::TChartForm& graph) {

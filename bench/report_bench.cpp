@@ -17,9 +17,12 @@
 #include "app/flight_report.h"
 #include "bench_table.h"
 #include "core/rocket_db.h"
+#include "gui_timing.h"
 #include "sim/flight_generator.h"
 
 namespace {
+
+using kavro::bench::Median;
 
 std::unique_ptr<kavro::RocketDB> FullFlight() {
   auto db = std::make_unique<kavro::RocketDB>();
@@ -31,11 +34,6 @@ std::unique_ptr<kavro::RocketDB> FullFlight() {
   db->LaunchLocation = "Dry Lake";
   db->LaunchDate = "05/01/2026";
   return db;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 } // namespace

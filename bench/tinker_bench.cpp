@@ -16,6 +16,7 @@
 
 #include "bench_table.h"
 #include "core/rocket_db.h"
+#include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "ui/flight_document.h"
@@ -23,6 +24,11 @@
 #include "views/analysis/motor_data_tinker_form.h"
 
 namespace {
+
+using kavro::bench::CrossHairSweep;
+using kavro::bench::Median;
+using kavro::bench::Ms;
+using kavro::bench::SweepCrossHair;
 
 // The tinker shown on a generated flight, laid out and painted once.
 struct Session {
@@ -57,15 +63,6 @@ struct Session {
                   static_cast<int>(chart().PlotRect().center().y()));
   }
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 void SaveShots(const QString& folder) {
   QDir().mkpath(folder);
@@ -131,25 +128,12 @@ int main(int argc, char** argv) {
     clicks.push_back(Ms(timer));
   }
 
-  const QRectF plot = chart.PlotRect();
-  std::vector<double> moves;
-  const int rendersBefore = chart.RenderCount();
-  for (int run = 0; run < 200; ++run) {
-    const QPoint at(
-        static_cast<int>(plot.left() + 5 + (run * 3) % static_cast<int>(plot.width() - 10)),
-        static_cast<int>(plot.center().y()));
-    QElapsedTimer timer;
-    timer.start();
-    form.Chart1MouseMove(at);
-    chart.repaint();
-    moves.push_back(Ms(timer));
-  }
-  const int moveRenders = chart.RenderCount() - rendersBefore;
+  const CrossHairSweep moves = SweepCrossHair(form, true);
 
   PrintBenchmarkHeader();
   PrintBenchmarkRow("Tinker click", "16384 at 200/s, median", Median(clicks), 16, "ms");
-  PrintBenchmarkRow("Tinker cursor move", "median of 200", Median(moves), 3, "ms");
+  PrintBenchmarkRow("Tinker cursor move", "median of 200", moves.medianMs, 3, "ms");
   std::printf("%-22s %-26s %10d     (must be 0)\n", "Tinker cursor move", "chart renders",
-              moveRenders);
+              moves.renders);
   return 0;
 }

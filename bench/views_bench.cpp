@@ -21,12 +21,18 @@
 #include "bench_table.h"
 #include "core/kdf_file.h"
 #include "core/rocket_db.h"
+#include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/real_time_chart_form.h"
 
 namespace {
+
+using kavro::bench::CrossHairSweep;
+using kavro::bench::Median;
+using kavro::bench::Ms;
+using kavro::bench::SweepCrossHair;
 
 std::string WriteFlight(const QTemporaryDir& folder, int rate) {
   kavro::RocketDB db;
@@ -71,15 +77,6 @@ struct Session {
     graph->Chart1->repaint();
   }
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Ms(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 void SaveShots(const std::string& flight, const QString& folder) {
   QDir().mkpath(folder);
@@ -160,20 +157,7 @@ int main(int argc, char** argv) {
     rebuilds.push_back(Ms(timer));
   }
 
-  const QRectF plot = chart.PlotRect();
-  std::vector<double> moves;
-  const int rendersBefore = chart.RenderCount();
-  for (int run = 0; run < 200; ++run) {
-    const QPoint at(
-        static_cast<int>(plot.left() + 5 + (run * 3) % static_cast<int>(plot.width() - 10)),
-        static_cast<int>(plot.top() + 5 + (run * 7) % static_cast<int>(plot.height() - 10)));
-    QElapsedTimer timer;
-    timer.start();
-    graph.Chart1MouseMove(at);
-    chart.repaint();
-    moves.push_back(Ms(timer));
-  }
-  const int moveRenders = chart.RenderCount() - rendersBefore;
+  const CrossHairSweep moves = SweepCrossHair(graph);
 
   // Ticks with the paced repaints they cause, averaged over a whole replay.
   kavro::TRealTimeChartForm& replay = graph.RealTimeForm();
@@ -211,9 +195,9 @@ int main(int argc, char** argv) {
 
   PrintBenchmarkHeader();
   PrintBenchmarkRow("Graph rebuild", "16384, with paint", Median(rebuilds), 40, "ms");
-  PrintBenchmarkRow("Cross-hair move", "median of 200", Median(moves), 3, "ms");
+  PrintBenchmarkRow("Cross-hair move", "median of 200", moves.medianMs, 3, "ms");
   std::printf("%-22s %-22s %10d     (must be 0)\n", "Cross-hair move", "chart renders",
-              moveRenders);
+              moves.renders);
   PrintBenchmarkRow("Replay tick", "mean, with repaints", tickMs, 1, "ms");
   char figure[64];
   std::snprintf(figure, sizeof figure, "%.1f s at 200/s", expectedMs / 1000.0);
