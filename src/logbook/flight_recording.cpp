@@ -47,12 +47,13 @@ Status RecordHeldFlight(Logbook& logbook, const RocketDB& db, FlightFormat forma
     if (Status recorded = logbook.RecordKnownFile(hash, path, known); !recorded.ok() || known)
       return recorded;
   }
-  const std::string name = path.empty() ? "(not saved)" : path;
+  const std::string name = path.empty() ? "(not saved)" : LogbookPath(path);
   return logbook.Record(DescribeFlight(db, format, hash, name, FileDay(path)), path, arrival);
 }
 
-Status RecordFlightFile(Logbook& logbook, const std::string& path, Arrival arrival,
+Status RecordFlightFile(Logbook& logbook, const std::string& given, Arrival arrival,
                         FileOutcome& outcome, std::string& reason) {
+  const std::string path = LogbookPath(given);
   outcome = FileOutcome::Skipped;
   std::vector<uint8_t> bytes;
   if (Status read = ReadWholeFile(path, bytes); !read.ok()) {

@@ -111,6 +111,10 @@ private:
   bool readOnly_ = false;
 };
 
+// The path as the logbook keeps it: absolute and without "." or "..", so
+// that one file has one name.
+std::string LogbookPath(const std::string& path);
+
 // The message for an SQLite result code on the logbook at path.
 std::string LogbookProblem(int code, const std::string& path, const std::string& detail);
 

@@ -109,6 +109,9 @@ std::unique_ptr<Logbook> Logbook::Open(const std::string& path, Status& status,
     }
   }
   db.Exec("PRAGMA foreign_keys=ON");
+  // In WAL mode this loses no committed change when the program is killed;
+  // only a power cut may lose the last ones, and a scan commits per file.
+  db.Exec("PRAGMA synchronous=NORMAL");
   status = Status::Ok();
   return std::unique_ptr<Logbook>(new Logbook(path, std::move(db), readOnly));
 }

@@ -165,8 +165,7 @@ std::optional<LoggedFlight> Logbook::Load(int64_t id, Status& status) const {
 std::optional<LoggedFlight> Logbook::Find(const std::string& key, Status& status) const {
   // A path first: a file may be named like a number.
   Statement byPath(db_, "SELECT flight_id FROM flight_files WHERE path = ? OR path = ?");
-  std::error_code error;
-  byPath.Bind(1, key).Bind(2, std::filesystem::absolute(key, error).lexically_normal().string());
+  byPath.Bind(1, key).Bind(2, LogbookPath(key));
   if (byPath.Step() == SQLITE_ROW)
     return Load(byPath.Int(0), status);
   if (AllDigits(key, false) && key.size() < kShortestHashPrefix)

@@ -37,16 +37,6 @@ std::string Now() {
                                                   std::chrono::system_clock::now()));
 }
 
-// Paths are kept absolute and without "." or "..", so that one file has one
-// name in the logbook.
-std::string NormalPath(const std::string& path) {
-  if (path.empty())
-    return path;
-  std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
-  return (error ? fs::path(path) : absolute).lexically_normal().string();
-}
-
 void BindOptional(Statement& statement, int index, const std::optional<double>& value) {
   if (value)
     statement.Bind(index, *value);
@@ -128,6 +118,14 @@ int AttachPath(const SqliteDb& db, int64_t id, const std::string& path) {
 
 } // namespace
 
+std::string LogbookPath(const std::string& path) {
+  if (path.empty())
+    return path;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
 std::string_view ArrivalName(Arrival arrival) {
   switch (arrival) {
   case Arrival::Opened:
@@ -158,7 +156,7 @@ Status Logbook::Record(const FlightFacts& facts, const std::string& path, Arriva
   else
     code = InsertFlight(db_, facts, arrival, flight);
   if (code == SQLITE_OK)
-    code = AttachPath(db_, flight, NormalPath(path));
+    code = AttachPath(db_, flight, LogbookPath(path));
   if (code != SQLITE_OK || !transaction.Commit())
     return Failure("recording " + (path.empty() ? std::string("a flight") : path));
   if (id)
@@ -176,7 +174,7 @@ Status Logbook::RecordKnownFile(const std::string& hash, const std::string& path
   const std::optional<int64_t> flight = FlightOfHash(db_, hash);
   if (!flight)
     return Status::Ok();
-  if (AttachPath(db_, *flight, NormalPath(path)) != SQLITE_OK || !transaction.Commit())
+  if (AttachPath(db_, *flight, LogbookPath(path)) != SQLITE_OK || !transaction.Commit())
     return Failure("recording " + path);
   known = true;
   return Status::Ok();
@@ -188,7 +186,7 @@ Status Logbook::MarkMissingUnder(const std::string& folder) {
   Transaction transaction(db_);
   if (!transaction.begun())
     return Failure("marking missing files");
-  std::string prefix = NormalPath(folder);
+  std::string prefix = LogbookPath(folder);
   if (!prefix.ends_with('/'))
     prefix += '/';
   Statement under(db_, "SELECT path FROM flight_files WHERE substr(path, 1, ?) = ?");
