@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -6,6 +7,10 @@
 // Runs every registered test class; the exit code counts the failed ones.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Flights opened by the tests go to a logbook of their own, never the
+  // user's.
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   int failed = 0;
   for (const auto& [name, factory] : kavro::test::AppTestRegistry()) {
     std::unique_ptr<QObject> test = factory();

@@ -119,15 +119,17 @@ private slots:
     for (QAction* top : run.window->menuBar()->actions())
       menus << top->text() + (top->menu() ? QStringLiteral(": ") + describe(top->menu()) : "");
     QCOMPARE(menus,
-             QStringList({"&Flight: &Open..., &Save [hidden], Save &As..., -, Export {Interpreted "
-                          "Data, Raw Data}, Import {old .csv Data File, pre 0.98 Data File, "
-                          "Tessik Data File, Tessik cal File}, -, Print Setup, &Print, -, E&xit",
-                          "Edit: Flight Information",
-                          "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
-                          "Data (radio), Raw Data (radio), -, Best Estimate",
-                          "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
-                          "Diagnostics",
-                          "Tools: Motor Analysis, CD Calculator", "About"}));
+             QStringList(
+                 {"&Flight: &Open..., &Save [hidden], Save &As..., -, Export {Interpreted "
+                  "Data, Raw Data}, Import {old .csv Data File, pre 0.98 Data File, "
+                  "Tessik Data File, Tessik cal File}, Add Folder to Logbook..., -, Print Setup, "
+                  "&Print, -, E&xit",
+                  "Edit: Flight Information",
+                  "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
+                  "Data (radio), Raw Data (radio), -, Best Estimate, -, Flight Log",
+                  "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
+                  "Diagnostics",
+                  "Tools: Motor Analysis, CD Calculator", "About"}));
     QVERIFY(!run.window->Save1->isEnabled());
     QMenu* flight = run.window->menuBar()->actions().at(0)->menu();
     QMenu* exportMenu = nullptr;
