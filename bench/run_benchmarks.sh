@@ -12,6 +12,9 @@ fi
 if [ -x "$build/bench/kavro_gui_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/kavro_gui_bench"
 fi
+if [ -x "$build/bench/logbook_window_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/logbook_window_bench"
+fi
 if [ -x "$build/bench/views_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/views_bench"
 fi
