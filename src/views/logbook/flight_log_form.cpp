@@ -1,5 +1,7 @@
 #include "views/logbook/flight_log_form.h"
 
+#include <iterator>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,7 +55,13 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   FlightsGrid->setEditTriggers(QAbstractItemView::DoubleClicked |
                                QAbstractItemView::EditKeyPressed);
   FlightsGrid->verticalHeader()->hide();
+  FlightsGrid->setWordWrap(false);
+  FlightsGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   FlightsGrid->horizontalHeader()->setStretchLastSection(true);
+  // Widths that fit a season's names and figures without measuring them.
+  const int widths[] = {110, 85, 130, 70, 85, 130, 95, 85, 70, 250, 90};
+  for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
+    FlightsGrid->setColumnWidth(column, widths[column]);
   OpenButton = Button("&Open", "Open the selected flight", this);
   CompareButton = Button("&Compare", "Compare the selected flights on one graph", this);
   ExportButton = Button("&Export CSV...", "Export the table as CSV", this);

@@ -46,6 +46,10 @@ int LogbookTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LogbookTableModel::data(const QModelIndex& index, int role) const {
+  if (index.isValid() && role == Qt::TextAlignmentRole) {
+    const bool number = index.column() >= kApogee && index.column() <= kRate;
+    return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+  }
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole &&
                            role != Qt::UserRole && role != Qt::ToolTipRole))
     return {};
