@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "core/kdf_file.h"
+#include "logbook/folder_scan.h"
+#include "sim/flight_generator.h"
 
 #include "bench_table.h"
 #include "silent_dialogs.h"
@@ -38,6 +44,43 @@ std::vector<logbook::LoggedFlight> SeasonOfFlights(int count) {
   return flights;
 }
 
+int SaveShot(UserDialogs& dialogs, const char* file) {
+  QTemporaryDir dir;
+  const std::string folder = dir.filePath(QStringLiteral("season")).toStdString();
+  std::filesystem::create_directories(folder);
+  const char* rockets[] = {"Wildcat", "Arrow", "Nimbus", "Kestrel", "Sparrow", "Wild Goose"};
+  const char* places[] = {"Black Rock", "Lucerne Dry Lake", "Bayboro", "Argonia"};
+  const int rates[] = {200, 100, 50, 20};
+  for (int i = 0; i < 36; ++i) {
+    sim::FlightPlan plan;
+    plan.seed = static_cast<uint64_t>(i + 1);
+    plan.sampleRate = rates[i % 4];
+    plan.liftoffMassKg = 1.4 + (i % 9) * 0.1;
+    plan.mainAltitudeFt = 400 + (i % 4) * 100;
+    RocketDB db;
+    sim::GenerateFlight(plan, db);
+    db.RocketName = rockets[i % 6];
+    db.LaunchLocation = places[i % 4];
+    db.LaunchDate = std::to_string(1 + i % 12) + "/" + std::to_string(1 + (i * 7) % 28) + "/" +
+                    std::to_string(2024 + i % 3);
+    SaveKdfFile(folder + "/flight" + std::to_string(10 + i) + ".kdf", db);
+  }
+  Status status;
+  auto logbook =
+      logbook::Logbook::Open(dir.filePath(QStringLiteral("logbook.sqlite")).toStdString(), status);
+  if (!logbook || !logbook::ScanFolders(*logbook, {folder}, {}).status.ok())
+    return 1;
+  logbook->SetNotes(3, "windy; recovered in the trees");
+  logbook->SetTags(3, "L2 cert");
+  TFlightLogForm form(
+      dialogs, [&] { return logbook.get(); }, [] { return std::string(); });
+  form.Refresh();
+  form.resize(1300, 640);
+  form.show();
+  QApplication::processEvents();
+  return form.grab().save(QString::fromLocal8Bit(file)) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,14 +91,10 @@ int main(int argc, char** argv) {
   form.model().SetFlights(SeasonOfFlights(1000));
   form.show();
   QApplication::processEvents();
-  // With --shot FILE: a picture of the window over a few dozen flights.
-  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--shot")) {
-    form.model().SetFlights(SeasonOfFlights(36));
-    form.StatusLabel->setText(QStringLiteral("36 of 36 flights"));
-    form.resize(1300, 640);
-    QApplication::processEvents();
-    return form.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-  }
+  // With --shot FILE: a picture of the window over a real logbook of a few
+  // dozen generated flights.
+  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--shot"))
+    return SaveShot(dialogs, argv[2]);
 
   // Typing a search and deleting it again, a keystroke at a time; each is
   // timed until the table has repainted.

@@ -56,10 +56,11 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
                                QAbstractItemView::EditKeyPressed);
   FlightsGrid->verticalHeader()->hide();
   FlightsGrid->setWordWrap(false);
+  FlightsGrid->setTextElideMode(Qt::ElideMiddle); // a file's name matters more than its folder
   FlightsGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   FlightsGrid->horizontalHeader()->setStretchLastSection(true);
   // Widths that fit a season's names and figures without measuring them.
-  const int widths[] = {110, 85, 130, 70, 85, 130, 95, 85, 70, 250, 90};
+  const int widths[] = {110, 85, 130, 60, 85, 125, 95, 85, 70, 230, 70};
   for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
     FlightsGrid->setColumnWidth(column, widths[column]);
   OpenButton = Button("&Open", "Open the selected flight", this);
