@@ -2,6 +2,7 @@
 // logbook that cannot be used never keeps a flight from opening.
 #include <filesystem>
 
+#include <QTableView>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -11,6 +12,7 @@
 #include "sim/flight_generator.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
+#include "views/logbook/flight_log_form.h"
 
 namespace kavro::test {
 
@@ -76,6 +78,31 @@ private slots:
     QCOMPARE(flights[2].arrivedBy, std::string("saved"));
     QCOMPARE(flights[2].path(), saved.toStdString());
     QCOMPARE(flights[2].facts.hash, logbook::ContentHash(ReadBytes(saved.toStdString())));
+  }
+
+  void AddFolderScansItAndTheLogOpensAFlight() {
+    run_ = std::make_unique<RunningWindow>();
+    QVERIFY(run_->StartWithoutPort(*dir_));
+    std::filesystem::create_directories(dir_->file("season"));
+    const std::string flight = dir_->file("season/first.kdf");
+    WriteGeneratedFlight(flight, 6, 1500);
+    run_->dialogs.fileAnswers = {QString::fromStdString(dir_->file("season"))};
+    window().AddFolderToLogbook1Click();
+    QCOMPARE(run_->dialogs.calls.back().kind, DialogCall::Folder);
+    QCOMPARE(run_->dialogs.calls.back().text, QStringLiteral("Add Folder to Logbook"));
+    TFlightLogForm& log = window().FlightLog();
+    QVERIFY(log.isVisible());
+    QVERIFY(QTest::qWaitFor(
+        [&log] {
+          log.scanJob().Poll();
+          return !log.scanJob().running();
+        },
+        60000));
+    QCOMPARE(log.model().rowCount(), 1);
+
+    log.FlightsGrid->selectRow(0);
+    log.OpenButtonClick();
+    QCOMPARE(window().CurrentFileName(), QString::fromStdString(flight));
   }
 
   void AnUnusableLogbookStillOpensTheFlight() {
