@@ -6,8 +6,14 @@ build=${1:-build/release}
 if [[ -x "$build/bench/link_bench" ]]; then
   "$build/bench/link_bench" --benchmark_min_time=0.5
 fi
+if [[ -x "$build/bench/logbook_bench" ]]; then
+  "$build/bench/logbook_bench"
+fi
 if [ -x "$build/bench/kavro_gui_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/kavro_gui_bench"
+fi
+if [ -x "$build/bench/logbook_window_bench" ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/logbook_window_bench"
 fi
 if [ -x "$build/bench/views_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/views_bench"

@@ -16,6 +16,7 @@ public:
   }
   QString OpenFile(const kavro::FileRequest&) override { return {}; }
   QString SaveFile(const kavro::FileRequest&) override { return {}; }
+  QString ChooseFolder(const QString&) override { return {}; }
   std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
   bool PrinterSetup(QPrinter&) override { return false; }
   int ShowModal(QDialog&) override { return 0; }

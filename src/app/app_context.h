@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app_logbook.h"
 #include "app/app_settings.h"
 #include "core/rocket_db.h"
 #include "core/tessik_calibration.h"
@@ -41,12 +42,15 @@ public:
   // Read once, serves every later Tessik flight.
   TessikCalTable& tessikCal() { return tessikCal_; }
   AppSettings& settings() { return settings_; }
+  // The flight logbook, or why it cannot be used.
+  AppLogbook& logbook() { return logbook_; }
 
 private:
   FlightDocument document_;
   std::unique_ptr<AltimeterLink> link_;
   TessikCalTable tessikCal_;
   AppSettings settings_;
+  AppLogbook logbook_;
 };
 
 } // namespace kavro

@@ -174,6 +174,8 @@ void TForm1::BuildMenu() {
   TessikDataFile1 = AddItem(importMenu, "Tessik Data File", this, &TForm1::TessikDataFile1Click);
   TessikcalFile1 = AddItem(importMenu, "Tessik cal File", this, &TForm1::TessikcalFile1Click);
   FlightReport1 = AddItem(flight, "Flight Report...", this, &TForm1::FlightReport1Click);
+  AddFolderToLogbook1 =
+      AddItem(flight, "Add Folder to Logbook...", this, &TForm1::AddFolderToLogbook1Click);
   flight->addSeparator();
   PrintSetup1 = AddItem(flight, "Print Setup", this, &TForm1::PrintSetup1Click);
   Print1 = AddItem(flight, "&Print", this, &TForm1::Print1Click);
@@ -196,6 +198,8 @@ void TForm1::BuildMenu() {
   BestEstimate1->setStatusTip(
       QStringLiteral("Show the best estimate of the flight beside the exact figures"));
   connect(BestEstimate1, &QAction::toggled, this, &TForm1::BestEstimate1Toggled);
+  view->addSeparator();
+  FlightLog1 = AddItem(view, "Flight Log", this, &TForm1::FlightLog1Click);
   viewGroup_ = new QActionGroup(this);
   for (QAction* item : {FlightDataSummary1, InterpretedData1, RawData1}) {
     item->setCheckable(true);
@@ -444,6 +448,7 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
     nameBeforeDownload_.clear();
     context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
                                 FlightOrigin::Download, QString());
+    context_.logbook().RecordDownload(context_.db());
     // The downloaded flight has no file yet: the caption must not keep
     // naming the one it replaced.
     setWindowTitle(QLatin1String(kMainCaption));

@@ -35,6 +35,7 @@ class QtAltimeterListener;
 class StatsPanel;
 class TAboutBox;
 class TChartForm;
+class TFlightLogForm;
 class TExportIntForm;
 class TFlightInfoForm;
 class TMotorAnalysisForm;
@@ -132,6 +133,8 @@ public:
   QAction* MenuAltimeterDiags = nullptr;
   QAction* MotorAnalysis1 = nullptr;
   QAction* CDCalculator1 = nullptr;
+  QAction* FlightLog1 = nullptr;
+  QAction* AddFolderToLogbook1 = nullptr;
   QAction* About1 = nullptr;
   QToolBar* ToolBar1 = nullptr;
 
@@ -170,6 +173,10 @@ public slots:
   void TaskTimerTimer();
   void UpdateStatsPanel();
   void BestEstimate1Toggled(bool checked);
+  // The logbook: View > Flight Log, Flight > Add Folder to Logbook...
+  void FlightLog1Click();
+  void AddFolderToLogbook1Click();
+  TFlightLogForm& FlightLog();
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -252,6 +259,7 @@ private:
   TFlightInfoForm* flightInfo_ = nullptr;
   TMotorAnalysisForm* motorForm_ = nullptr;
   TCD_CalcForm* cdForm_ = nullptr;
+  TFlightLogForm* flightLog_ = nullptr;
   TMotorDataTinkerForm* tinker_ = nullptr;
   TExportIntForm* exportForm_ = nullptr;
   TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;

@@ -105,12 +105,15 @@ void TForm1::OpenFlightFile(const QString& path) {
   }
   setWindowTitle(CaptionForFile(path));
   context_.document().Replace(std::move(load.record), FlightOrigin::File, path);
+  context_.logbook().Record(context_.db(), FlightFormat::Kdf, bytes, path,
+                            logbook::Arrival::Opened);
 }
 
 bool TForm1::SaveFlightTo(const QString& path) {
   std::vector<std::string> notCarried;
   const Status status = SaveKdfFile(path.toStdString(), context_.db(), nullptr, &notCarried);
   if (status.ok()) {
+    context_.logbook().RecordSaved(context_.db(), path);
     // An imported flight's calibration may not fit the file exactly; the
     // user should know before relying on the saved copy.
     if (!notCarried.empty()) {

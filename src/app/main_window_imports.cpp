@@ -56,6 +56,7 @@ void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format)
   // An import keeps the file name Save writes to.
   FlightDocument& document = context_.document();
   document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
+  context_.logbook().Record(context_.db(), format, bytes, path, logbook::Arrival::Imported);
 }
 
 void TForm1::OldStyleDataFile1Click() {
@@ -108,6 +109,8 @@ void TForm1::TessikDataFile1Click() {
       LoadFlight(bytes, FlightFormat::Tessik, {&context_.tessikCal(), &context_.db()});
   FlightDocument& document = context_.document();
   document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
+  context_.logbook().Record(context_.db(), FlightFormat::Tessik, bytes, path,
+                            logbook::Arrival::Imported);
 }
 
 } // namespace kavro

@@ -98,6 +98,10 @@ QString QtUserDialogs::OpenFile(const FileRequest& request) {
   return dialog.selectedFiles().constFirst();
 }
 
+QString QtUserDialogs::ChooseFolder(const QString& caption) {
+  return QFileDialog::getExistingDirectory(nullptr, caption);
+}
+
 QString QtUserDialogs::SaveFile(const FileRequest& request) {
   QFileDialog dialog;
   dialog.setAcceptMode(QFileDialog::AcceptSave);

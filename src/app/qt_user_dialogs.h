@@ -11,6 +11,7 @@ public:
   MessageButton Message(const MessageRequest& request) override;
   QString OpenFile(const FileRequest& request) override;
   QString SaveFile(const FileRequest& request) override;
+  QString ChooseFolder(const QString& caption) override;
   std::optional<QColor> ChooseColour(const QColor& initial) override;
   bool PrinterSetup(QPrinter& printer) override;
   int ShowModal(QDialog& dialog) override;

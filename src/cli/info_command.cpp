@@ -1,12 +1,13 @@
 #include <iostream>
 
+#include "analysis/estimate_summary.h"
 #include "analysis/flight_estimate.h"
 #include "cli/commands.h"
 #include "cli/estimate_output.h"
 #include "cli/flight_input.h"
 #include "cli/flight_json.h"
-#include "cli/flight_summary.h"
 #include "cli/kavro_cli.h"
+#include "core/flight_summary.h"
 
 namespace kavro::cli {
 namespace {

@@ -54,6 +54,7 @@ int Run(int argc, char** argv) {
   AddPortsCommand(app, exitCode);
   AddAltimeterCommand(app, exitCode);
   AddMotorCommand(app, exitCode);
+  AddLogCommand(app, exitCode);
   AddDocumentFlags(app, ManualPageText());
   try {
     app.parse(argc, argv);

@@ -44,6 +44,8 @@ public:
   // The chosen path; empty when the user cancelled.
   virtual QString OpenFile(const FileRequest& request) = 0;
   virtual QString SaveFile(const FileRequest& request) = 0;
+  // An existing folder; empty when the user cancelled.
+  virtual QString ChooseFolder(const QString& caption) = 0;
   virtual std::optional<QColor> ChooseColour(const QColor& initial) = 0;
   // The printer set-up dialog; true when the user accepted it.
   virtual bool PrinterSetup(QPrinter& printer) = 0;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -15,6 +16,10 @@ int main(int argc, char* argv[]) {
   std::vector<char*> arguments{argv[0]};
   for (int i = oneClass ? 2 : 1; i < argc; ++i)
     arguments.push_back(argv[i]);
+  // Flights opened by the tests go to a logbook of their own, never the
+  // user's.
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
   int failed = 0;
   for (const auto& [name, factory] : kavro::test::AppTestRegistry()) {
     if (oneClass && std::string_view(name) != argv[1])

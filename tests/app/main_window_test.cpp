@@ -157,10 +157,10 @@ private slots:
              QStringList({"&Flight: &Open..., &Save [hidden], Save &As..., -, Export {Interpreted "
                           "Data, Raw Data, For Simulation Comparison...}, Import {old .csv Data "
                           "File, pre 0.98 Data File, Tessik Data File, Tessik cal File}, Flight "
-                          "Report..., -, Print Setup, &Print, -, E&xit",
+                          "Report..., Add Folder to Logbook..., -, Print Setup, &Print, -, E&xit",
                           "Edit: Flight Information",
                           "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
-                          "Data (radio), Raw Data (radio), -, Best Estimate",
+                          "Data (radio), Raw Data (radio), -, Best Estimate, -, Flight Log",
                           "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
                           "Diagnostics",
                           "Tools: Motor Analysis, CD Calculator", "About"}));

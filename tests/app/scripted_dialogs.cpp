@@ -43,6 +43,11 @@ QString ScriptedDialogs::SaveFile(const FileRequest& request) {
   return NextAnswer(fileAnswers, QString());
 }
 
+QString ScriptedDialogs::ChooseFolder(const QString& caption) {
+  calls.push_back({DialogCall::Folder, caption, {}, MessageIcon::None, 0, false, {}});
+  return NextAnswer(fileAnswers, QString());
+}
+
 std::optional<QColor> ScriptedDialogs::ChooseColour(const QColor& /*initial*/) {
   calls.push_back({DialogCall::Colour, {}, {}, MessageIcon::None, 0, false, {}});
   if (colourAnswers.empty())

@@ -13,7 +13,7 @@ namespace kavro::test {
 
 // One question the program asked, as it asked it.
 struct DialogCall {
-  enum Kind { Message, OpenFile, SaveFile, Colour, PrinterSetup, Modal } kind;
+  enum Kind { Message, OpenFile, SaveFile, Folder, Colour, PrinterSetup, Modal } kind;
   QString text;    // message text, or the file filter
   QString caption; // message caption, or the default extension
   MessageIcon icon = MessageIcon::None;
@@ -41,6 +41,8 @@ public:
   MessageButton Message(const MessageRequest& request) override;
   QString OpenFile(const FileRequest& request) override;
   QString SaveFile(const FileRequest& request) override;
+  // Answered from fileAnswers too; the caption is recorded as the text.
+  QString ChooseFolder(const QString& caption) override;
   std::optional<QColor> ChooseColour(const QColor& initial) override;
   bool PrinterSetup(QPrinter& printer) override;
   int ShowModal(QDialog& dialog) override;

@@ -29,8 +29,8 @@ const std::map<std::string, std::set<std::string>>& AllowedBelow() {
       {"cli", {"core", "analysis", "link", "sim", "logbook"}},
       {"chart", {"core"}},
       {"ui", {"core", "analysis", "link", "chart"}},
-      {"views", {"core", "analysis", "link", "chart", "ui"}},
-      {"app", {"core", "analysis", "link", "chart", "ui", "views"}},
+      {"views", {"core", "analysis", "link", "logbook", "chart", "ui"}},
+      {"app", {"core", "analysis", "link", "logbook", "chart", "ui", "views"}},
   };
   return rules;
 }

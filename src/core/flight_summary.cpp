@@ -1,10 +1,10 @@
-#include "cli/flight_summary.h"
+#include "core/flight_summary.h"
 
 #include <fmt/format.h>
 
 #include "core/interpretation.h"
 
-namespace kavro::cli {
+namespace kavro {
 namespace {
 
 // Feet per second squared in one G, as the graph and the export convert.
@@ -82,4 +82,4 @@ std::string FlightSummary(const RocketDB& db, const std::string& fileName) {
   return t.Take();
 }
 
-} // namespace kavro::cli
+} // namespace kavro

@@ -1,0 +1,68 @@
+#include "analysis/estimate_summary.h"
+
+#include <fmt/format.h>
+
+namespace kavro {
+namespace {
+
+constexpr double kFeetPerSecondSquaredPerG = 32.15; // as the summary converts
+
+std::string Missing(const EstimatedFigure& figure) {
+  return "not available: " + figure.missingReason;
+}
+
+std::string Seconds(const EstimatedFigure& t) {
+  return fmt::format("{:.3f} s +/- {:.3f}", *t.value, t.sigma);
+}
+
+// A value with its unit, then when it happened.
+std::string ValueAt(const EstimatedFigure& value, const char* unit, const EstimatedFigure& time) {
+  if (!value.value)
+    return Missing(value);
+  std::string text = fmt::format("{:.1f} {} +/- {:.1f}", *value.value, unit, value.sigma);
+  if (time.value)
+    text += " at " + Seconds(time);
+  return text;
+}
+
+std::string Time(const EstimatedFigure& t) {
+  return t.value ? Seconds(t) : Missing(t);
+}
+
+std::string Value(const EstimatedFigure& v, const char* unit) {
+  return v.value ? fmt::format("{:.1f} {} +/- {:.1f}", *v.value, unit, v.sigma) : Missing(v);
+}
+
+} // namespace
+
+std::string EstimateSummary(const FlightEstimate& e) {
+  std::string text;
+  auto row = [&text](const char* label, const std::string& value) {
+    fmt::format_to(std::back_inserter(text), "{:<18} {}\n", label, value);
+  };
+  row("Best estimate", "barometer and accelerometer fused; one sigma after +/-");
+  row("Launch", Time(e.LaunchTime));
+  row("Burn-out", Time(e.BurnOutTime));
+  row("Burn time", e.BurnTime.value ? Seconds(e.BurnTime) + " from ignition" : Missing(e.BurnTime));
+  row("Apogee", ValueAt(e.ApogeeAltitude, "ft", e.ApogeeTime));
+  row("Max velocity", ValueAt(e.MaxVelocity, "ft/s", e.MaxVelocityTime));
+  std::string acceleration = ValueAt(e.MaxAcceleration, "ft/s/s", e.MaxAccelerationTime);
+  if (e.MaxAcceleration.value)
+    acceleration.insert(
+        acceleration.find(" +/-"),
+        fmt::format(" ({:.1f} G)", *e.MaxAcceleration.value / kFeetPerSecondSquaredPerG));
+  row("Max acceleration", acceleration);
+  row("Drogue descent", Value(e.DrogueDescentRate, "ft/s"));
+  row("Main descent", Value(e.MainDescentRate, "ft/s"));
+  row("Landing", Time(e.LandingTime));
+  row("Total impulse", Value(e.TotalImpulse, "N s"));
+  row("Average thrust", Value(e.AverageThrust, "N"));
+  row("Max thrust", Value(e.MaxThrust, "N"));
+  const EstimatedMotorClass& motor = e.MotorClass;
+  row("Motor class", motor.value
+                         ? fmt::format("{} (within one sigma: {})", *motor.value, motor.span)
+                         : "not available: " + motor.missingReason);
+  return text;
+}
+
+} // namespace kavro
