@@ -18,14 +18,15 @@
 #include <string_view>
 
 #include "analysis/drag_files.h"
+#include "analysis/estimate_summary.h"
 #include "analysis/flight_estimate.h"
 #include "analysis/motor_analysis.h"
 #include "analysis/motor_files.h"
 #include "cli/estimate_output.h"
 #include "cli/flight_json.h"
-#include "cli/flight_summary.h"
 #include "core/csv_export.h"
 #include "core/flight_loader.h"
+#include "core/flight_summary.h"
 #include "core/tessik_import.h"
 
 namespace {
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   kavro::RocketDB& db = *load.record;
 
-  const std::string summary = kavro::cli::FlightSummary(db, "flight");
+  const std::string summary = kavro::FlightSummary(db, "flight");
   std::ostringstream json;
   kavro::cli::WriteFlightJson(json, db, true);
   const std::string raw = kavro::FormatRawCsv(db);
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (HoldsNonFiniteText(kavro::FormatInterpretedCsv(db, kavro::DefaultExportOptions(db))))
     std::abort();
   const kavro::FlightEstimate estimate = kavro::EstimateFlight(db);
-  CheckSummary(kavro::cli::EstimateSummary(estimate));
+  CheckSummary(kavro::EstimateSummary(estimate));
   kavro::cli::FloatJson estimateJson;
   kavro::cli::AddEstimateJson(estimateJson, estimate);
   if (HoldsNonFiniteNumber(estimateJson))

@@ -176,6 +176,11 @@ public slots:
   // The logbook: View > Flight Log, Flight > Add Folder to Logbook...
   void FlightLog1Click();
   void AddFolderToLogbook1Click();
+  // A flight from the log, in whichever format it was found; whether it is
+  // now the held flight.
+  bool OpenLoggedFlight(const QString& path);
+  // The first flight held, the others beside it on the graph.
+  void CompareLoggedFlights(const QStringList& paths);
   TFlightLogForm& FlightLog();
 
 protected:
@@ -193,7 +198,8 @@ private:
   void ConnectPort(const QString& portName);
   void SetStatusPanel(int panel, const QString& text);
   // Open from step 3 on: load, refuse, caption, interpret, summary.
-  void OpenFlightFile(const QString& path);
+  // Whether the flight was opened; a refusal has been told.
+  bool OpenFlightFile(const QString& path);
   // What a flight arriving in the document changes in this window.
   void FlightReplaced();
   void CalibrationChanged();

@@ -91,7 +91,7 @@ void TForm1::Open1Click() {
   OpenFlightFile(path);
 }
 
-void TForm1::OpenFlightFile(const QString& path) {
+bool TForm1::OpenFlightFile(const QString& path) {
   // The file is read once into a new record, so a file that is refused
   // leaves the flight held before, and everything showing it, as it was.
   std::vector<uint8_t> bytes;
@@ -101,12 +101,13 @@ void TForm1::OpenFlightFile(const QString& path) {
   if (!load.ok()) {
     dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
                   MessageIcon::Exclamation);
-    return;
+    return false;
   }
   setWindowTitle(CaptionForFile(path));
   context_.document().Replace(std::move(load.record), FlightOrigin::File, path);
   context_.logbook().Record(context_.db(), FlightFormat::Kdf, bytes, path,
                             logbook::Arrival::Opened);
+  return true;
 }
 
 bool TForm1::SaveFlightTo(const QString& path) {

@@ -1,7 +1,16 @@
 // The main window's part of the flight logbook: its window and the folder
 // scan. Every flight that arrives is recorded where it arrives.
 #include "app/main_window.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/file_io.h"
+#include "core/flight_file_source.h"
+#include "core/flight_loader.h"
 #include "views/analysis/flight_info_form.h"
+#include "views/flight/chart_form.h"
 #include "views/logbook/flight_log_form.h"
 
 namespace kavro {
@@ -12,14 +21,47 @@ TFlightLogForm& TForm1::FlightLog() {
     flightLog_ = new TFlightLogForm(
         dialogs_, [&logbook] { return logbook.Get(); }, [&logbook] { return logbook.problem(); },
         this);
-    connect(flightLog_, &TFlightLogForm::openFlightRequested, this, [this](const QString& path) {
-      // Unapplied flight information belongs to the flight replaced.
-      if (flightInfo_->isVisible())
-        flightInfo_->hide();
-      OpenFlightFile(path);
-    });
+    connect(flightLog_, &TFlightLogForm::openFlightRequested, this, &TForm1::OpenLoggedFlight);
+    connect(flightLog_, &TFlightLogForm::compareRequested, this, &TForm1::CompareLoggedFlights);
   }
   return *flightLog_;
+}
+
+bool TForm1::OpenLoggedFlight(const QString& path) {
+  // Unapplied flight information belongs to the flight replaced.
+  if (flightInfo_->isVisible())
+    flightInfo_->hide();
+  std::vector<uint8_t> bytes;
+  if (ReadWholeFile(path.toStdString(), bytes).ok() &&
+      DetectFlightFormat(bytes, path.toStdString()) == FlightFormat::Kdf)
+    return OpenFlightFile(path);
+  // An older format is imported as its menu item imports it; a Tessik
+  // flight takes the calibration file beside it.
+  auto record = std::make_unique<RocketDB>();
+  std::vector<std::string> remarks;
+  FlightFileRequest request;
+  request.path = path.toStdString();
+  const Status loaded = LoadFlightFile(request, *record, remarks);
+  if (!loaded.ok()) {
+    dialogs_.Tell(QString::fromStdString(loaded.error), QStringLiteral("Import Error"),
+                  MessageIcon::Exclamation);
+    return false;
+  }
+  ShowImportedTitle(path);
+  FlightDocument& document = context_.document();
+  document.Replace(std::move(record), FlightOrigin::Import, document.FileName());
+  return true;
+}
+
+void TForm1::CompareLoggedFlights(const QStringList& paths) {
+  if (paths.isEmpty() || !OpenLoggedFlight(paths.front()))
+    return;
+  while (graph_->ComparedFlights().Count() > 0)
+    graph_->RemoveComparedFlight(0);
+  // A flight that cannot be added says so and the others still come.
+  for (qsizetype i = 1; i < paths.size(); ++i)
+    graph_->AddComparedFlight(paths[i]);
+  ViewGraphBtnClick();
 }
 
 void TForm1::FlightLog1Click() {

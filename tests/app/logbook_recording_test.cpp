@@ -6,12 +6,14 @@
 #include <QTest>
 
 #include "app/app_test_support.h"
+#include "app/app_texts.h"
 #include "logbook/content_hash.h"
 #include "logbook/logbook.h"
 #include "sim/altimeter_emulator.h"
 #include "sim/flight_generator.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
+#include "views/flight/chart_form.h"
 #include "views/logbook/flight_log_form.h"
 
 namespace kavro::test {
@@ -103,6 +105,46 @@ private slots:
     log.FlightsGrid->selectRow(0);
     log.OpenButtonClick();
     QCOMPARE(window().CurrentFileName(), QString::fromStdString(flight));
+  }
+
+  // Several flights of the log, in different formats, on one graph: the
+  // first one held, the others beside it; an older format opens as an
+  // import.
+  void TheLogComparesFlightsOnTheGraphAndOpensOlderFormats() {
+    run_ = std::make_unique<RunningWindow>();
+    QVERIFY(run_->StartWithoutPort(*dir_));
+    std::filesystem::create_directories(dir_->file("season"));
+    const std::string first = dir_->file("season/a-first.kdf");
+    WriteGeneratedFlight(first, 6, 1500);
+    WriteGeneratedFlight(dir_->file("season/b-second.kdf"), 7, 1500);
+    sim::FlightPlan plan;
+    plan.seed = 8;
+    plan.sampleCount = 1500;
+    const std::string old = dir_->file("season/c-old.csv");
+    WriteBytes(old, sim::GenerateOldCsvFlight(plan).bytes);
+    run_->dialogs.fileAnswers = {QString::fromStdString(dir_->file("season"))};
+    window().AddFolderToLogbook1Click();
+    TFlightLogForm& log = window().FlightLog();
+    QVERIFY(QTest::qWaitFor(
+        [&log] {
+          log.scanJob().Poll();
+          return !log.scanJob().running();
+        },
+        60000));
+    QCOMPARE(log.model().rowCount(), 3);
+
+    log.FlightsGrid->sortByColumn(log.model().columnCount() - 1, Qt::AscendingOrder);
+    log.FlightsGrid->selectAll();
+    log.CompareButtonClick();
+    TChartForm& graph = window().Graph();
+    QVERIFY(graph.isVisible());
+    QCOMPARE(window().CurrentFileName(), QString::fromStdString(first));
+    QCOMPARE(graph.ComparedFlights().Count(), 2);
+
+    const qsizetype told = run_->dialogs.MessageLines().size();
+    QVERIFY(window().OpenLoggedFlight(QString::fromStdString(old)));
+    QCOMPARE(window().windowTitle(), CaptionForFile(QString::fromStdString(old)));
+    QCOMPARE(run_->dialogs.MessageLines().mid(told), QStringList());
   }
 
   void AnUnusableLogbookStillOpensTheFlight() {

@@ -159,8 +159,12 @@ private slots:
   }
 
   void ABusyLinkIsRefusedBeforeTheFileDialog() {
-    StartRig();
-    QVERIFY(rig_->link->engine().RequestVersion()); // busy until the reply is complete
+    // An altimeter whose version reply never ends keeps the link busy for
+    // as long as the test needs, however fast or slow the machine.
+    sim::EmulatorOptions options;
+    options.faults.trickle = true;
+    StartRig(std::move(options));
+    QVERIFY(rig_->link->engine().RequestVersion());
     upload_->UploadFirmware1Click();
     QCOMPARE(dialogs().MessageLines(),
              QStringList{"Altimeter comm problem: The Altimeter is not in the correct "
