@@ -24,6 +24,7 @@
 #include "ui/settings.h"
 #include "views/analysis/cd_calc_form.h"
 #include "views/analysis/motor_analysis_form.h"
+#include "views/estimate/best_estimate.h"
 
 namespace {
 
@@ -55,12 +56,14 @@ struct Windows {
   kavro::AppSettings settings;
   SilentDialogs dialogs;
   QPrinter printer{QPrinter::HighResolution};
+  kavro::BestEstimate estimate{document};
   std::unique_ptr<kavro::TMotorAnalysisForm> motor;
   std::unique_ptr<kavro::TCD_CalcForm> drag;
 
   Windows() {
     document.Replace(LongBurnFlight(), kavro::FlightOrigin::File, QStringLiteral("bench.kdf"));
-    motor = std::make_unique<kavro::TMotorAnalysisForm>(document, settings, dialogs, printer);
+    motor = std::make_unique<kavro::TMotorAnalysisForm>(document, estimate, settings, dialogs,
+                                                        printer);
     drag = std::make_unique<kavro::TCD_CalcForm>(document, settings, dialogs, printer);
     motor->resize(900, 560);
     drag->resize(760, 560);

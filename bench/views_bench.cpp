@@ -59,7 +59,7 @@ struct Session {
     const QString ini = settings.filePath(QStringLiteral("DataAnalyzer.INI"));
     std::ofstream(ini.toStdString()) << "[Settings]\nCOMPort=/nonexistent/kavro-port\n";
     window = std::make_unique<kavro::TForm1>(
-        kavro::StartupOptions{QString::fromStdString(flight), {ini, true}}, dialogs);
+        kavro::StartupOptions{QString::fromStdString(flight), {ini, true, QString()}, {}}, dialogs);
     window->show();
     while (!window->context().HasObjects() || !window->context().db().DataLoaded)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
