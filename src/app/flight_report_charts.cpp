@@ -6,6 +6,7 @@
 #include <QLegend>
 
 #include "analysis/drag_files.h"
+#include "views/analysis/analysis_window_parts.h"
 #include "views/flight/flight_series.h"
 
 namespace kavro {
@@ -19,8 +20,6 @@ const QColor kVelocityColour(0, 128, 0);
 const QColor kAccelerationColour(255, 0, 0);
 const QColor kEstimateAltitudeColour(200, 0, 200);
 const QColor kEstimateVelocityColour(255, 128, 0);
-const QColor kAnalysisRed(255, 0, 0);
-const QColor kAnalysisBlack(0, 0, 0);
 
 // A chart laid out at the size and never shown: a hidden view does not
 // resize its chart, so the chart is given the size itself.
@@ -45,14 +44,6 @@ std::unique_ptr<KavroChart> Finish(std::unique_ptr<KavroChart> chart) {
   chart->EndUpdate();
   chart->chart()->layout()->activate();
   chart->Flush();
-  return chart;
-}
-
-std::vector<QPointF> DragChartPoints(const std::vector<DragPoint>& points) {
-  std::vector<QPointF> chart;
-  chart.reserve(points.size());
-  for (const DragPoint& point : points)
-    chart.emplace_back(point.mach, point.cd);
   return chart;
 }
 

@@ -35,6 +35,16 @@ class LogbookRecordingTest : public QObject {
     return logbook->List({}, status);
   }
 
+  // The folder scan runs on its own thread; its end is seen by polling.
+  static bool ScanEnds(TFlightLogForm& log) {
+    return QTest::qWaitFor(
+        [&log] {
+          log.scanJob().Poll();
+          return !log.scanJob().running();
+        },
+        60000);
+  }
+
 private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
@@ -94,12 +104,7 @@ private slots:
     QCOMPARE(run_->dialogs.calls.back().text, QStringLiteral("Add Folder to Logbook"));
     TFlightLogForm& log = window().FlightLog();
     QVERIFY(log.isVisible());
-    QVERIFY(QTest::qWaitFor(
-        [&log] {
-          log.scanJob().Poll();
-          return !log.scanJob().running();
-        },
-        60000));
+    QVERIFY(ScanEnds(log));
     QCOMPARE(log.model().rowCount(), 1);
 
     log.FlightsGrid->selectRow(0);
@@ -125,12 +130,7 @@ private slots:
     run_->dialogs.fileAnswers = {QString::fromStdString(dir_->file("season"))};
     window().AddFolderToLogbook1Click();
     TFlightLogForm& log = window().FlightLog();
-    QVERIFY(QTest::qWaitFor(
-        [&log] {
-          log.scanJob().Poll();
-          return !log.scanJob().running();
-        },
-        60000));
+    QVERIFY(ScanEnds(log));
     QCOMPARE(log.model().rowCount(), 3);
 
     log.FlightsGrid->sortByColumn(log.model().columnCount() - 1, Qt::AscendingOrder);

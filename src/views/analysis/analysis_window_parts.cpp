@@ -46,6 +46,14 @@ QLabel* MakeProblemLabel(QWidget* parent) {
   return label;
 }
 
+std::vector<QPointF> DragChartPoints(const std::vector<DragPoint>& points) {
+  std::vector<QPointF> chart;
+  chart.reserve(points.size());
+  for (const DragPoint& point : points)
+    chart.emplace_back(point.mach, point.cd);
+  return chart;
+}
+
 void ShowProblem(QLabel& label, const QString& what, const Status& status) {
   if (status.ok()) {
     label.hide();

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include <QAction>
 #include <QColor>
 #include <QMenu>
+#include <QPointF>
 #include <QString>
 
+#include "analysis/drag_files.h"
 #include "core/status.h"
 
 class QLabel;
@@ -20,6 +24,9 @@ namespace kavro {
 inline const QColor kAnalysisRed = QColor(255, 0, 0);
 inline const QColor kAnalysisYellow = QColor(255, 255, 0);
 inline const QColor kAnalysisBlack = QColor(0, 0, 0);
+
+// Drag points as chart points: Mach number across, CD up.
+std::vector<QPointF> DragChartPoints(const std::vector<DragPoint>& points);
 
 // A menu item whose choice, by mouse, keyboard or screen reader, runs slot.
 template <typename Receiver>

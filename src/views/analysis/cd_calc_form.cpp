@@ -19,18 +19,6 @@
 
 namespace kavro {
 
-namespace {
-
-std::vector<QPointF> ChartPoints(const std::vector<DragPoint>& points) {
-  std::vector<QPointF> chart;
-  chart.reserve(points.size());
-  for (const DragPoint& point : points)
-    chart.emplace_back(point.mach, point.cd);
-  return chart;
-}
-
-} // namespace
-
 TCD_CalcForm::TCD_CalcForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
                            QPrinter& printer, QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
@@ -174,9 +162,9 @@ void TCD_CalcForm::ShowDragCurve() {
   // A coast the analysis refuses draws nothing rather than points of other
   // events.
   if (analysis_.DragDone()) {
-    Chart1->SetSeriesData(kRawValuesSeries,
-                          ChartPoints(DragRawPoints(record.DragCoefficient, record.MachNumber)));
-    Chart1->SetSeriesData(kMovingAverageSeries, ChartPoints(DragAveragePoints(
+    Chart1->SetSeriesData(kRawValuesSeries, DragChartPoints(DragRawPoints(record.DragCoefficient,
+                                                                          record.MachNumber)));
+    Chart1->SetSeriesData(kMovingAverageSeries, DragChartPoints(DragAveragePoints(
                                                     record.DragCoefficient, record.MachNumber)));
   }
   ShowProblem(*AnalysisProblemLabel, QStringLiteral("No drag curve"), analysis_.drag);
