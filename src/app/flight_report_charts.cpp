@@ -12,15 +12,6 @@
 namespace kavro {
 namespace {
 
-// The graph's default colours (the record's 0x00BBGGRR choices on a fresh
-// installation) and the analysis windows' red and black.
-const QColor kBaroColour(0, 0, 0);
-const QColor kAccAltColour(0, 0, 255);
-const QColor kVelocityColour(0, 128, 0);
-const QColor kAccelerationColour(255, 0, 0);
-const QColor kEstimateAltitudeColour(200, 0, 200);
-const QColor kEstimateVelocityColour(255, 128, 0);
-
 // A chart laid out at the size and never shown: a hidden view does not
 // resize its chart, so the chart is given the size itself.
 std::unique_ptr<KavroChart> OffscreenChart(QSize layout) {
@@ -69,9 +60,10 @@ std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
     bool dashed;
   };
   const Curve curves[] = {
-      {"BaroAlt", kBaroColour, ChartAxis::Left, SeriesPoints(db.BaroAltitude, period), false},
-      {"AccAlt", kAccAltColour, ChartAxis::Left, SeriesPoints(db.InertialAltitude, period, apogee),
+      {"BaroAlt", kBaroAltitudeColour, ChartAxis::Left, SeriesPoints(db.BaroAltitude, period),
        false},
+      {"AccAlt", kInertialAltitudeColour, ChartAxis::Left,
+       SeriesPoints(db.InertialAltitude, period, apogee), false},
       {"Velocity", kVelocityColour, ChartAxis::Right, SeriesPoints(db.Velocity, period, apogee),
        false},
       {"Acceleration", kAccelerationColour, ChartAxis::Right,

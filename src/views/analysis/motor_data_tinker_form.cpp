@@ -13,6 +13,7 @@
 #include "core/rocket_db.h"
 #include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
+#include "views/flight/flight_series.h"
 
 namespace kavro {
 
@@ -89,12 +90,11 @@ TMotorDataTinkerForm::TMotorDataTinkerForm(FlightDocument& document, AppSettings
     QColor colour;
     ChartAxis axis;
   };
-  // Colours as the record writes them (0x00BBGGRR): black, blue, green, red.
   const SeriesLook looks[kTinkerSeriesCount] = {
-      {"BaroAlt", QColor(0, 0, 0), ChartAxis::Left},
-      {"AccAlt", QColor(0, 0, 255), ChartAxis::Left},
-      {"Velocity", QColor(0, 128, 0), ChartAxis::Right},
-      {"Acceleration", QColor(255, 0, 0), ChartAxis::Right},
+      {"BaroAlt", kBaroAltitudeColour, ChartAxis::Left},
+      {"AccAlt", kInertialAltitudeColour, ChartAxis::Left},
+      {"Velocity", kVelocityColour, ChartAxis::Right},
+      {"Acceleration", kAccelerationColour, ChartAxis::Right},
   };
   for (const SeriesLook& look : looks)
     Chart1->AddLineSeries(QString::fromLatin1(look.title), look.colour, look.axis);

@@ -34,15 +34,13 @@ struct SeriesLook {
   ChartAxis axis;
 };
 
-// Colours as the record writes them (0x00BBGGRR): black, blue, green, red,
-// yellow.
 const SeriesLook kSeriesLooks[kSeriesCount] = {
-    {"BaroAlt", "Toggle Barometric Altitude Curve", "Baro", QColor(0, 0, 0), ChartAxis::Left},
-    {"AccAlt", "Toggle Accelerometer Based Altitude Curve", "AccAlt", QColor(0, 0, 255),
+    {"BaroAlt", "Toggle Barometric Altitude Curve", "Baro", kBaroAltitudeColour, ChartAxis::Left},
+    {"AccAlt", "Toggle Accelerometer Based Altitude Curve", "AccAlt", kInertialAltitudeColour,
      ChartAxis::Left},
-    {"Velocity", "Toggle Velocity Curve", "Vel", QColor(0, 128, 0), ChartAxis::Right},
-    {"Acceleration", "Toggle Acceleration Curve", "Acc", QColor(255, 0, 0), ChartAxis::Right},
-    {"Smoothed Alt Data", "Toggle Smoothed Alt Curve", "Smooth", QColor(255, 255, 0),
+    {"Velocity", "Toggle Velocity Curve", "Vel", kVelocityColour, ChartAxis::Right},
+    {"Acceleration", "Toggle Acceleration Curve", "Acc", kAccelerationColour, ChartAxis::Right},
+    {"Smoothed Alt Data", "Toggle Smoothed Alt Curve", "Smooth", kSmoothedAltitudeColour,
      ChartAxis::Left},
 };
 
@@ -53,11 +51,10 @@ struct EstimateLook {
   ChartAxis axis;
 };
 
-// Dashed, in colours of their own, so that they read as a second opinion
-// beside the exact curves.
+// Dashed, so that they read as a second opinion beside the exact curves.
 const EstimateLook kEstimateLooks[] = {
-    {"Best estimate altitude", "Best Estimate Altitude", QColor(200, 0, 200), ChartAxis::Left},
-    {"Best estimate velocity", "Best Estimate Velocity", QColor(255, 128, 0), ChartAxis::Right},
+    {"Best estimate altitude", "Best Estimate Altitude", kEstimateAltitudeColour, ChartAxis::Left},
+    {"Best estimate velocity", "Best Estimate Velocity", kEstimateVelocityColour, ChartAxis::Right},
 };
 
 struct EventLine {

@@ -4,11 +4,23 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QPointF>
 
 #include "core/rocket_db.h"
 
 namespace kavro {
+
+// The flight's curves in the colours the record gives them (0x00BBGGRR
+// black, blue, green, red, yellow), wherever they are drawn; the best
+// estimate's in colours of their own, so that they read as a second opinion.
+inline const QColor kBaroAltitudeColour{0, 0, 0};
+inline const QColor kInertialAltitudeColour{0, 0, 255};
+inline const QColor kVelocityColour{0, 128, 0};
+inline const QColor kAccelerationColour{255, 0, 0};
+inline const QColor kSmoothedAltitudeColour{255, 255, 0};
+inline const QColor kEstimateAltitudeColour{200, 0, 200};
+inline const QColor kEstimateVelocityColour{255, 128, 0};
 
 // The graph converts the acceleration to the one-g on-pad reading with this
 // offset, in ft/s/s.
