@@ -1,8 +1,5 @@
 #include "core/flight_file_source.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/file_io.h"
 #include "core/flight_loader.h"
 #include "core/legacy_import_messages.h"
@@ -11,20 +8,10 @@
 namespace kavro {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The calibration file named by the request, or the one beside the flight
 // file with the same name.
 std::string CalibrationPath(const FlightFileRequest& request) {
-  if (!request.cal.empty())
-    return request.cal;
-  for (const char* extension : {".cal", ".CAL"}) {
-    const fs::path beside = fs::path(request.path).replace_extension(extension);
-    std::error_code error;
-    if (fs::is_regular_file(beside, error))
-      return beside.string();
-  }
-  return "";
+  return request.cal.empty() ? TessikCalibrationBeside(request.path) : request.cal;
 }
 
 // A Tessik flight cannot be read without its calibration; a batch job has

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -185,6 +187,17 @@ Status ImportTessikCalFile(const std::string& path, TessikCalTable& table, Rocke
   ImportTessikCal(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                   table, db);
   return Status::Ok();
+}
+
+std::string TessikCalibrationBeside(const std::string& flightPath) {
+  for (const char* extension : {".cal", ".CAL"}) {
+    const std::filesystem::path beside =
+        std::filesystem::path(flightPath).replace_extension(extension);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(beside, error))
+      return beside.string();
+  }
+  return "";
 }
 
 } // namespace kavro

@@ -75,4 +75,8 @@ void ImportTessikCal(std::string_view text, TessikCalTable& table, RocketDB& db)
 // fails with "Cannot open file: PATH".
 Status ImportTessikCalFile(const std::string& path, TessikCalTable& table, RocketDB& db);
 
+// The calibration file that goes with a Tessik flight: the flight's name
+// with ".cal" (or ".CAL"); "" when there is none.
+std::string TessikCalibrationBeside(const std::string& flightPath);
+
 } // namespace kavro

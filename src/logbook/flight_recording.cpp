@@ -1,7 +1,6 @@
 #include "logbook/flight_recording.h"
 
 #include <ctime>
-#include <filesystem>
 #include <sys/stat.h>
 
 #include <fmt/format.h>
@@ -13,8 +12,6 @@
 namespace kavro::logbook {
 namespace {
 
-namespace fs = std::filesystem;
-
 // The day the file was last written (UTC), "" when it cannot be told.
 std::string FileDay(const std::string& path) {
   struct stat info {};
@@ -23,18 +20,6 @@ std::string FileDay(const std::string& path) {
   std::tm day{};
   gmtime_r(&info.st_mtime, &day);
   return fmt::format("{:04}-{:02}-{:02}", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
-}
-
-// A Tessik flight is read with the calibration file beside it, as the
-// command line does.
-std::string CalibrationBeside(const std::string& path) {
-  for (const char* extension : {".cal", ".CAL"}) {
-    const fs::path beside = fs::path(path).replace_extension(extension);
-    std::error_code error;
-    if (fs::is_regular_file(beside, error))
-      return beside.string();
-  }
-  return "";
 }
 
 } // namespace
@@ -72,7 +57,7 @@ Status RecordFlightFile(Logbook& logbook, const std::string& given, Arrival arri
   TessikCalTable table;
   RocketDB scratch;
   if (format == FlightFormat::Tessik) {
-    const std::string cal = CalibrationBeside(path);
+    const std::string cal = TessikCalibrationBeside(path);
     if (cal.empty()) {
       reason = "a Tessik flight needs its calibration file (.cal) beside it";
       return Status::Ok();

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include <QFile>
@@ -15,22 +13,6 @@
 #include "core/tessik_calibration.h"
 
 namespace kavro {
-
-namespace {
-
-// The calibration file that goes with a Tessik flight has its name.
-std::string CalibrationBeside(const std::string& flightPath) {
-  namespace fs = std::filesystem;
-  for (const char* extension : {".cal", ".CAL"}) {
-    const fs::path beside = fs::path(flightPath).replace_extension(extension);
-    std::error_code error;
-    if (fs::is_regular_file(beside, error))
-      return beside.string();
-  }
-  return {};
-}
-
-} // namespace
 
 QString ComparedFlight::Label() const {
   const std::string& rocket = record ? record->RocketName : std::string();
@@ -48,7 +30,7 @@ Status LoadComparedFlight(const QString& path, ComparedFlight& flight) {
   TessikCalTable table;
   RocketDB scratch;
   if (format == FlightFormat::Tessik) {
-    const std::string cal = CalibrationBeside(name);
+    const std::string cal = TessikCalibrationBeside(name);
     if (cal.empty())
       return Status::Fail(name + ": a Tessik flight needs its calibration file beside it");
     if (Status read = ImportTessikCalFile(cal, table, scratch); !read.ok())
