@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/baro_disturbances.h"
 #include "analysis/coast_drag.h"
 #include "analysis/descent_events.h"
 #include "analysis/descent_rates.h"
@@ -13,6 +14,7 @@
 #include "analysis/launch_and_burnout.h"
 #include "analysis/motor_estimate.h"
 #include "analysis/track_peaks.h"
+#include "analysis/true_altitude.h"
 
 namespace kavro {
 namespace {
@@ -29,11 +31,11 @@ EstimatedFigure Given(const TimeFix& fix) {
   return EstimatedFigure::Given(fix.time, fix.sigma);
 }
 
-std::array<EstimatedFigure*, 15> AllFigures(FlightEstimate& e) {
-  return {&e.LaunchTime,          &e.BurnOutTime,       &e.BurnTime,        &e.ApogeeTime,
-          &e.ApogeeAltitude,      &e.MaxVelocity,       &e.MaxVelocityTime, &e.MaxAcceleration,
-          &e.MaxAccelerationTime, &e.DrogueDescentRate, &e.MainDescentRate, &e.LandingTime,
-          &e.TotalImpulse,        &e.AverageThrust,     &e.MaxThrust};
+std::array<EstimatedFigure*, 16> AllFigures(FlightEstimate& e) {
+  return {&e.LaunchTime,      &e.BurnOutTime,         &e.BurnTime,          &e.ApogeeTime,
+          &e.ApogeeAltitude,  &e.TrueApogeeAltitude,  &e.MaxVelocity,       &e.MaxVelocityTime,
+          &e.MaxAcceleration, &e.MaxAccelerationTime, &e.DrogueDescentRate, &e.MainDescentRate,
+          &e.LandingTime,     &e.TotalImpulse,        &e.AverageThrust,     &e.MaxThrust};
 }
 
 void MarkAllMissing(FlightEstimate& e, const std::string& reason) {
@@ -75,14 +77,16 @@ size_t RoughlyHighest(const std::vector<double>& altitude, size_t from) {
 struct Reading {
   EstimateSamples samples;
   PadStatistics pad;
+  AirColumn air;
   LaunchFix launch;
-  std::vector<double> altitude; // ft above the pad
+  std::vector<double> altitude; // true ft above the pad (pressure ft without a temperature)
   std::vector<double> altitudeVariance;
   std::optional<LandingFix> landing;
   FusedTrack track;
 };
 
-// The barometric altitude above the pad, with the noise of each reading.
+// The barometric altitude above the pad, with the noise of each reading, in
+// true feet as the accelerometer measures them.
 void MeasureFromPad(Reading& r) {
   const size_t n = r.samples.size();
   if (!r.pad.baroAvailable) {
@@ -90,11 +94,12 @@ void MeasureFromPad(Reading& r) {
     r.altitudeVariance.assign(n, 0);
     return;
   }
+  const double scale = r.air.trueFeetPerPressureFoot;
   r.altitude.reserve(n);
   r.altitudeVariance.reserve(n);
   for (size_t k = 0; k < n; ++k) {
-    const double sigma = r.pad.baroSigmaCounts * r.samples.baroFeetPerCount[k];
-    r.altitude.push_back(r.samples.baroAltitude[k] - r.pad.altitude);
+    const double sigma = scale * r.pad.baroSigmaCounts * r.samples.baroFeetPerCount[k];
+    r.altitude.push_back(scale * (r.samples.baroAltitude[k] - r.pad.altitude));
     r.altitudeVariance.push_back(sigma * sigma);
   }
 }
@@ -212,11 +217,18 @@ void EstimateAscent(const RocketDB& db, const Reading& r, size_t onset, FlightEs
   if (apogee) {
     e.ApogeeTime = Given(apogee->time);
     // Every altitude is measured from the pad's averaged reading.
-    e.ApogeeAltitude =
-        EstimatedFigure::Given(apogee->value, std::hypot(apogee->sigma, r.pad.altitudeSigma));
+    const double scale = r.air.trueFeetPerPressureFoot;
+    const double sigma = std::hypot(apogee->sigma, scale * r.pad.altitudeSigma);
+    e.ApogeeAltitude = EstimatedFigure::Given(apogee->value / scale, sigma / scale);
+    e.TrueApogeeAltitude =
+        r.air.temperatureKnown
+            ? EstimatedFigure::Given(apogee->value,
+                                     std::hypot(sigma, r.air.TrueHeightSigma(apogee->value)))
+            : EstimatedFigure::Missing("the flight information gives no launch temperature");
   } else {
     e.ApogeeTime = EstimatedFigure::Missing("the recording ends before apogee");
     e.ApogeeAltitude = e.ApogeeTime;
+    e.TrueApogeeAltitude = e.ApogeeTime;
   }
 
   const size_t coastStart = FindCoastStart(a, onset);
@@ -294,6 +306,7 @@ std::vector<NamedFigure> NumericFigures(const FlightEstimate& e) {
       {"BurnTime", "s", &e.BurnTime},
       {"ApogeeTime", "s", &e.ApogeeTime},
       {"ApogeeAltitude", "ft", &e.ApogeeAltitude},
+      {"TrueApogeeAltitude", "ft", &e.TrueApogeeAltitude},
       {"MaxVelocity", "ft/s", &e.MaxVelocity},
       {"MaxVelocityTime", "s", &e.MaxVelocityTime},
       {"MaxAcceleration", "ft/s/s", &e.MaxAcceleration},
@@ -334,7 +347,9 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   r.launch = RefineLaunch(a, onset, r.pad.accelerationSigma, p);
   e.LaunchTime = Given(r.launch.liftoff);
 
+  r.air = AirColumnAbovePad(LaunchTemperatureKelvin(db), r.pad.altitude);
   MeasureFromPad(r);
+  SetAsideEjectionCharges(r.altitude, r.samples.flags, onset, p);
   if (r.pad.baroAvailable) {
     const size_t from = RoughlyHighest(r.altitude, onset);
     r.landing = FindLanding(r.altitude, r.altitudeVariance, from, LastDescentStart(r), p);
@@ -348,9 +363,12 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   input.accelerationVariance = r.pad.accelerationSigma * r.pad.accelerationSigma;
   input.accelerationBiasVariance = r.pad.accelerationBiasSigma * r.pad.accelerationBiasSigma;
   input.first = r.launch.firstMotion - 1;
-  input.firstAltitudeVariance = r.pad.altitudeSigma * r.pad.altitudeSigma;
+  const double padSigma = r.air.trueFeetPerPressureFoot * r.pad.altitudeSigma;
+  input.firstAltitudeVariance = padSigma * padSigma;
   input.last = r.landing ? std::max(r.landing->sample, input.first) : r.samples.size() - 1;
   r.track = SmoothTrack(input);
+  if (SetAsideTransonic(r.altitude, r.track, r.air) > 0)
+    r.track = SmoothTrack(input);
   const size_t first = r.launch.firstMotion;
   RefineLaunchBySpeed(r.launch, r.track.VelocityAt(first), r.track.VelocitySigmaAt(first), a[first],
                       p);

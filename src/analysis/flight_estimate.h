@@ -38,7 +38,10 @@ struct FlightEstimate {
   EstimatedFigure BurnOutTime;
   EstimatedFigure BurnTime; // from ignition
   EstimatedFigure ApogeeTime;
-  EstimatedFigure ApogeeAltitude;
+  EstimatedFigure ApogeeAltitude; // pressure altitude, as every barometric altimeter reads it
+  // True (geometric) height above the pad: the pressure altitude in the air
+  // of the launch temperature; only when the flight information has one.
+  EstimatedFigure TrueApogeeAltitude;
   EstimatedFigure MaxVelocity;
   EstimatedFigure MaxVelocityTime;
   EstimatedFigure MaxAcceleration;

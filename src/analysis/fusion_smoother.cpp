@@ -19,6 +19,11 @@ constexpr double kClippedFtS2 = 300;
 // How fast the accelerometer's offset may drift, ft/s/s per square root of a
 // second.
 constexpr double kBiasDriftFtS2 = 0.01;
+// A barometer reading this many sigmas from where the track expects it is a
+// glitch of the sensor or of the air at the port, and is left out; but
+// never for longer than this, so that a track gone astray finds its way back.
+constexpr double kGateSigmas = 5;
+constexpr double kLongestGlitchS = 0.3;
 
 // State: altitude (ft), velocity (ft/s), accelerometer offset (ft/s/s).
 constexpr size_t kStates = 3;
@@ -152,6 +157,8 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   start.c[0][0] = in.firstAltitudeVariance;
   start.c[2][2] = in.accelerationBiasVariance;
   filtered.push_back(Packed(start));
+  const double longestGlitch = kLongestGlitchS / in.period;
+  double glitchSamples = 0;
   for (size_t i = 1; i < n; ++i) {
     const size_t k = in.first + i;
     Estimate e = step.Predict(Unpacked(filtered.back()), k);
@@ -161,6 +168,13 @@ FusedTrack SmoothTrack(const FusionInput& in) {
       const double s = c[0][0] + r[k];
       const Vector gain{c[0][0] / s, c[1][0] / s, c[2][0] / s};
       const double innovation = z[k] - e.x[0];
+      if (innovation * innovation > kGateSigmas * kGateSigmas * s &&
+          glitchSamples < longestGlitch) {
+        ++glitchSamples;
+        filtered.push_back(Packed(e));
+        continue;
+      }
+      glitchSamples = 0;
       for (size_t row = 0; row < kStates; ++row) {
         e.x[row] += gain[row] * innovation;
         for (size_t col = 0; col < kStates; ++col)

@@ -30,14 +30,26 @@ void SetPeriodFromRateByte(RocketDB& db, int position) {
   db.SamplePeriod = rate == 0 ? 0.0f : static_cast<float>(1.0 / rate);
 }
 
+int FirstState(const RocketDB& db) {
+  return db.State.empty() ? 0 : db.State.front();
+}
+
+// Newer firmware keeps two 1 G readings in eighths of a count; the first
+// state byte says which one the flight used.
+double NewerFirmwareOneG(const RocketDB& db) {
+  return db.GetConfigWord((FirstState(db) & kSecondOneGStateBit) ? kSecondOneGWord : kOneGWord) /
+         8.0;
+}
+
+std::optional<double> UnlessZero(double value) {
+  return value != 0 ? std::optional<double>(value) : std::nullopt;
+}
+
 void SettleNewerFirmware(RocketDB& db) {
-  const int firstState = db.State.empty() ? 0 : db.State.front();
-  SetPeriodFromRateByte(db,
-                        (firstState & kProfile2StateBit) ? kProfile2RateByte : kProfile1RateByte);
+  SetPeriodFromRateByte(db, (FirstState(db) & kProfile2StateBit) ? kProfile2RateByte
+                                                                 : kProfile1RateByte);
   if (db.OneGCounts == 0) {
-    const int word =
-        db.GetConfigWord((firstState & kSecondOneGStateBit) ? kSecondOneGWord : kOneGWord);
-    db.OneGCounts = static_cast<float>(word / 8.0);
+    db.OneGCounts = static_cast<float>(NewerFirmwareOneG(db));
     // A stale stored 1 G reading is worse than the pad sample itself.
     if (!db.AccHi.empty()) {
       const double firstSample = db.AccHi.front();
@@ -70,6 +82,18 @@ void SettleAccelerometerCalibration(RocketDB& db) {
 }
 
 } // namespace
+
+StoredPadReadings ReadStoredPadReadings(const RocketDB& db) {
+  switch (PathFor(db)) {
+  case CalibrationPath::NewerFirmware:
+    return {UnlessZero(NewerFirmwareOneG(db)), std::nullopt};
+  case CalibrationPath::OlderFirmware:
+    return {UnlessZero(db.GetConfigWord(kOneGWord)), UnlessZero(db.GetConfigWord(kBaroPadWord))};
+  case CalibrationPath::StoredValues:
+    break;
+  }
+  return {UnlessZero(db.OneGCounts), UnlessZero(db.BaroPadCounts)};
+}
 
 void SettleCalibration(RocketDB& db) {
   switch (PathFor(db)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/rocket_db.h"
 
 // The stages of InterpretFlight, one file each, declared here so that the
@@ -12,6 +14,16 @@ namespace kavro {
 // the configuration image, the first state byte or the stored values. A
 // sample-rate byte of 0 leaves a period of 0.
 void SettleCalibration(RocketDB& db);
+
+// The pad readings the altimeter stored for the flight, before any sample
+// corrects them: what is known of the pad when the recording holds none of
+// it. Empty where the flight stores none (newer firmware keeps no pad
+// pressure; a stored value of 0 means none).
+struct StoredPadReadings {
+  std::optional<double> oneGCounts;
+  std::optional<double> baroPadCounts;
+};
+StoredPadReadings ReadStoredPadReadings(const RocketDB& db);
 
 // The altimeter records a fixed burst of accelerometer samples at start-up;
 // folds it into a few means according to the sample period. Series shorter

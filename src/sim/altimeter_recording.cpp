@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "sim/altimeter_configuration.h"
 #include "sim/gaussian_noise.h"
@@ -22,6 +23,39 @@ constexpr int kBurstRecords = kFirstNormalRecord - kFirstBurstRecord;
 
 int Quantise(double counts) {
   return static_cast<int>(std::clamp<long>(std::lround(counts), 0, kMaxCounts));
+}
+
+// The shock around Mach 1 lowers the pressure at the static port most at
+// Mach 1 itself, and not at all below Mach 0.9 or above 1.1.
+constexpr double kTransonicHalfWidth = 0.1;
+
+double TransonicShare(const FlightPlan& plan, double mach) {
+  const double off = std::abs(mach - 1) / kTransonicHalfWidth;
+  if (plan.transonicDipShare == 0 || off >= 1)
+    return 0;
+  return plan.transonicDipShare * 0.5 * (1 + std::cos(std::numbers::pi * off));
+}
+
+// The charge's gas fills the bay at once and leaks out through the vents.
+double EjectionKpa(const FlightPlan& plan, const SampledFlight& flight, int record) {
+  if (plan.ejectionSpikeKpa == 0 || plan.ejectionSpikeS == 0)
+    return 0;
+  double kpa = 0;
+  for (int fired : {flight.drogueSample, flight.mainSample}) {
+    if (fired < 0 || record < fired)
+      continue;
+    const double since = (record - fired) * flight.samplePeriodS;
+    kpa += plan.ejectionSpikeKpa * std::exp(-since / plan.ejectionSpikeS);
+  }
+  return kpa;
+}
+
+// What the barometer's port feels: the air around the rocket, the dip near
+// Mach 1 and the ejection charges.
+double PortPressureKpa(const FlightPlan& plan, const SampledFlight& flight, int record) {
+  const auto at = static_cast<size_t>(record);
+  return flight.pressureKpa[at] * (1 - TransonicShare(plan, flight.machNumber[at])) +
+         EjectionKpa(plan, flight, record);
 }
 
 } // namespace
@@ -71,8 +105,7 @@ void RecordSamples(const FlightPlan& plan, const SampledFlight& flight, BaroSens
     // acceleration, so that the interpretation recovers the acceleration.
     double accCounts =
         plan.oneGCounts + flight.accelerationFtS2[accAt] / kFtS2PerG * plan.accGainCountsPerG;
-    double baroCounts = BaroReadingForPressure(
-        sensor, PressureAtAltitudeKpa(plan.padPressureKpa, flight.altitudeFt[at]));
+    double baroCounts = BaroReadingForPressure(sensor, PortPressureKpa(plan, flight, record));
     if (record > 0) {
       accCounts += noise.Next(plan.noiseCounts);
       baroCounts += noise.Next(plan.noiseCounts);

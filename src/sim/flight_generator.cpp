@@ -65,10 +65,15 @@ void ValidateFlight(const FlightPlan& plan) {
           "the pad pressure must be between 20 and 120 kPa");
   Require(std::isfinite(plan.temperatureF) && plan.temperatureF > -100 && plan.temperatureF < 200,
           "the launch temperature must be between -100 and 200 F");
-  Require(std::isfinite(plan.padTimeS) && plan.padTimeS <= 3600,
-          "the time on the pad must be 3600 s or less");
-  Require(plan.padTimeS >= 0 || (plan.padSamples >= 0 && plan.padSamples <= 16384),
+  Require(!plan.padTimeS ||
+              (std::isfinite(*plan.padTimeS) && *plan.padTimeS <= 3600 && *plan.padTimeS >= -1),
+          "the time on the pad must be between -1 s (a motor lit before the recording) and 3600 s");
+  Require(plan.padTimeS || (plan.padSamples >= 0 && plan.padSamples <= 16384),
           fmt::format("{} samples on the pad is outside 0 to 16384", plan.padSamples));
+  Require(NonNegative(plan.ejectionSpikeKpa) && NonNegative(plan.ejectionSpikeS),
+          "the ejection charges' pressure and duration must be 0 or more");
+  Require(NonNegative(plan.transonicDipShare) && plan.transonicDipShare < 0.5,
+          "the transonic dip must be between 0 and half the pressure");
 }
 
 void WriteFlightInformation(const FlightPlan& plan, RocketDB& db) {
@@ -97,10 +102,14 @@ FlightTruth MakeTruth(const FlightPlan& plan, const MotorBurn& motor, const Samp
   for (const ThrustPoint& point : truth.thrustCurve)
     truth.maxThrustN = std::max(truth.maxThrustN, point.newtons);
   truth.ignitionTimeS = IgnitionTimeS(plan);
-  truth.liftoffTimeS = std::max(flight.liftoffS, 0.0);
+  truth.liftoffTimeS = flight.liftedOff ? flight.liftoffS : 0.0;
   truth.burnoutTimeS = flight.burnoutS;
   truth.apogeeTimeS = std::max(flight.apogeeS, 0.0);
   truth.apogeeAltitudeFt = flight.apogeeFt;
+  if (flight.apogeeS >= 0)
+    truth.apogeePressureAltitudeFt =
+        PressureAltitudeFt(flight.apogeePressureKpa) - PressureAltitudeFt(flight.padPressureKpa);
+  truth.maxMachNumber = flight.maxMachNumber;
   truth.maxVelocityFtS = flight.maxVelocityFtS;
   truth.maxVelocityTimeS = flight.maxVelocityS;
   truth.maxAccelerationFtS2 = flight.maxAccelerationFtS2;

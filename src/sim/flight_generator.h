@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/rocket_db.h"
@@ -40,9 +41,17 @@ struct FlightPlan {
   double padPressureKpa = 97.5;
   double temperatureF = 75;
   // Recorded before ignition: the altimeter's pre-launch buffer holds
-  // padSamples samples, unless padTimeS (seconds) is 0 or more.
+  // padSamples samples, unless padTimeS is set: the seconds from the first
+  // sample to ignition, below 0 when the motor lit before the recording
+  // began (an altimeter that stores from launch detection on).
   int padSamples = 45;
-  double padTimeS = -1;
+  std::optional<double> padTimeS;
+  // The barometer reads the air of a troposphere that has the launch
+  // temperature on the pad, so that its pressure altitude differs from the
+  // true altitude as on a real hot or cold day. Off: it reads the standard
+  // atmosphere through the pad's pressure (the flights the golden files
+  // hold).
+  bool baroInLaunchAir = false;
 
   // Sensors.
   double oneGCounts =
@@ -50,6 +59,13 @@ struct FlightPlan {
   double accGainCountsPerG = 18; // counts per G
   double noiseCounts = 0.6;      // standard deviation of both channels
   bool useSecondOneG = false;    // newer firmware: calibrate with the second 1 G reading
+  // An ejection charge raises the pressure in the altimeter's bay by this
+  // much (kPa) for ejectionSpikeS, at the drogue and at the main.
+  double ejectionSpikeKpa = 0;
+  double ejectionSpikeS = 0.06;
+  // Near Mach 1 the static port reads low: by this share of the pressure at
+  // Mach 1, fading out by Mach 0.9 and 1.1.
+  double transonicDipShare = 0;
 };
 
 // What really happened, for tests to compare the interpretation with.
@@ -64,9 +80,13 @@ struct FlightTruth {
   double liftoffTimeS = 0;
   double burnoutTimeS = 0;
   double apogeeTimeS = 0;
-  double apogeeAltitudeFt = 0;
+  double apogeeAltitudeFt = 0; // true (geometric) height above the pad
+  // What a noise-free barometer would read there: the standard atmosphere's
+  // pressure altitude above the pad's.
+  double apogeePressureAltitudeFt = 0;
   double maxVelocityFtS = 0;
   double maxVelocityTimeS = 0;
+  double maxMachNumber = 0;
   double maxAccelerationFtS2 = 0; // net, while the motor burns
   double maxAccelerationTimeS = 0;
   // The steady descent rates the parachutes hold, whatever the recording shows.

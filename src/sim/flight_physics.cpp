@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "sim/sensor_model.h"
+
 namespace kavro::sim {
 namespace {
 
@@ -14,10 +16,11 @@ constexpr int kStepsPerSecond = 1000;
 constexpr double kGasConstant = 287.05; // J/(kg K), dry air
 constexpr double kLapseRate = 0.0065;   // K/m
 constexpr double kPressureExponent = 5.2559;
+constexpr double kHeatCapacityRatio = 1.4;
 // A flight that has not landed after an hour is cut off there.
 constexpr double kLongestFlightS = 3600;
 
-// Air density of a standard atmosphere that has the launch temperature and
+// The air of a standard troposphere that has the launch temperature and
 // pressure at the pad.
 class Atmosphere {
 public:
@@ -25,12 +28,20 @@ public:
       : padPa_(padKpa * 1000), padKelvin_((temperatureF - 32) * 5.0 / 9.0 + 273.15) {}
 
   double DensityKgM3(double altitudeM) const {
-    const double kelvin = std::max(padKelvin_ - kLapseRate * altitudeM, 100.0);
-    const double pascal = padPa_ * std::pow(kelvin / padKelvin_, kPressureExponent);
-    return pascal / (kGasConstant * kelvin);
+    return PressurePa(altitudeM) / (kGasConstant * Kelvin(altitudeM));
+  }
+  double PressurePa(double altitudeM) const {
+    return padPa_ * std::pow(Kelvin(altitudeM) / padKelvin_, kPressureExponent);
+  }
+  double SpeedOfSoundMS(double altitudeM) const {
+    return std::sqrt(kHeatCapacityRatio * kGasConstant * Kelvin(altitudeM));
   }
 
 private:
+  double Kelvin(double altitudeM) const {
+    return std::max(padKelvin_ - kLapseRate * altitudeM, 100.0);
+  }
+
   double padPa_;
   double padKelvin_;
 };
@@ -45,8 +56,7 @@ double ChuteDragPerMetre(double descentFtS) {
 } // namespace
 
 double IgnitionTimeS(const FlightPlan& plan) {
-  return plan.padTimeS >= 0 ? plan.padTimeS
-                            : static_cast<double>(plan.padSamples) / plan.sampleRate;
+  return plan.padTimeS ? *plan.padTimeS : static_cast<double>(plan.padSamples) / plan.sampleRate;
 }
 
 SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
@@ -55,8 +65,9 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
   const int stepsPerSample = kStepsPerSecond / plan.sampleRate;
   const int samples = plan.sampleCount;
   flight.samplePeriodS = 1.0 / plan.sampleRate;
-  flight.altitudeFt.reserve(static_cast<size_t>(samples));
-  flight.accelerationFtS2.reserve(static_cast<size_t>(samples));
+  for (std::vector<double>* series :
+       {&flight.altitudeFt, &flight.accelerationFtS2, &flight.pressureKpa, &flight.machNumber})
+    series->reserve(static_cast<size_t>(samples));
   flight.state.reserve(static_cast<size_t>(samples));
   flight.burnoutS = ignitionS + motor.BurnTimeS();
 
@@ -74,6 +85,12 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
   bool landed = false;
   long long drogueDueStep = -1;
 
+  auto pressureKpa = [&](double altitudeM) {
+    return plan.baroInLaunchAir
+               ? air.PressurePa(altitudeM) / 1000
+               : PressureAtAltitudeKpa(plan.padPressureKpa, altitudeM * kFeetPerMetre);
+  };
+  flight.padPressureKpa = pressureKpa(0);
   auto stateNow = [&](double t) {
     if (!liftedOff)
       return AltimeterState::OnPad;
@@ -84,9 +101,11 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
     return flight.mainSample < 0 ? AltimeterState::DrogueDescent : AltimeterState::MainDescent;
   };
 
-  for (long long step = 0;; ++step) {
+  // A motor that lit before the recording is flown from ignition on.
+  const long long firstStep = std::min(0LL, static_cast<long long>(std::floor(ignitionS / kStepS)));
+  for (long long step = firstStep;; ++step) {
     const double t = static_cast<double>(step) * kStepS;
-    const bool sampleInstant = step % stepsPerSample == 0;
+    const bool sampleInstant = step >= 0 && step % stepsPerSample == 0;
     const int sample = static_cast<int>(step / stepsPerSample);
     const bool recordingDone = sample >= samples;
     const bool motorDone = t > flight.burnoutS;
@@ -97,6 +116,8 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
       const AltimeterState rest = stateNow(t);
       flight.altitudeFt.resize(static_cast<size_t>(samples), 0.0);
       flight.accelerationFtS2.resize(static_cast<size_t>(samples), 0.0);
+      flight.pressureKpa.resize(static_cast<size_t>(samples), pressureKpa(0));
+      flight.machNumber.resize(static_cast<size_t>(samples), 0.0);
       flight.state.resize(static_cast<size_t>(samples), rest);
       break;
     }
@@ -128,6 +149,7 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
     if (!landed) {
       if (!liftedOff && thrust > mass * kGravity) {
         liftedOff = true;
+        flight.liftedOff = true;
         flight.liftoffS = t;
       }
       if (liftedOff) {
@@ -145,9 +167,13 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
       }
     }
 
+    const double mach = std::abs(velocity) / air.SpeedOfSoundMS(altitudeM);
+    flight.maxMachNumber = std::max(flight.maxMachNumber, mach);
     if (sampleInstant && !recordingDone) {
       flight.altitudeFt.push_back(altitudeFt);
       flight.accelerationFtS2.push_back(acceleration * kFeetPerMetre);
+      flight.pressureKpa.push_back(pressureKpa(altitudeM));
+      flight.machNumber.push_back(mach);
       flight.state.push_back(stateNow(t));
     }
 
@@ -163,6 +189,7 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
     if (liftedOff && wasClimbing && velocity <= 0 && flight.apogeeS < 0) {
       flight.apogeeS = nextT;
       flight.apogeeFt = highestFt;
+      flight.apogeePressureKpa = pressureKpa(highestFt / kFeetPerMetre);
     }
     if (liftedOff && !landed && altitudeM <= 0 && velocity < 0) {
       landed = true;

@@ -24,14 +24,20 @@ struct SampledFlight {
   double samplePeriodS = 0;
   std::vector<double> altitudeFt;       // above the pad
   std::vector<double> accelerationFtS2; // net vertical acceleration
+  std::vector<double> pressureKpa;      // of the air around the rocket
+  std::vector<double> machNumber;
   std::vector<AltimeterState> state;
 
-  double liftoffS = -1;
+  bool liftedOff = false;
+  double liftoffS = 0; // may be below 0: the motor lit before the recording
   double burnoutS = 0;
   double apogeeS = -1;
   double apogeeFt = 0;
+  double apogeePressureKpa = 0;
+  double padPressureKpa = 0; // what the barometer's air has on the pad
   double maxVelocityFtS = 0;
   double maxVelocityS = 0;
+  double maxMachNumber = 0;
   // The highest net acceleration while the motor burns, and when.
   double maxAccelerationFtS2 = 0;
   double maxAccelerationS = 0;
@@ -48,12 +54,14 @@ struct SampledFlight {
 // before the altimeter declares apogee.
 inline constexpr double kApogeeDetectDropFt = 8.0;
 
-// Seconds from the first recorded sample to ignition.
+// Seconds from the first recorded sample to ignition; below 0 when the motor
+// lit before the recording began.
 double IgnitionTimeS(const FlightPlan& plan);
 
 // Flies the rocket from the first recorded sample (on the pad, until
-// ignition) until it has landed, and at least until the recording
-// ends; sampleCount samples are kept. The FlightPlan must already be valid.
+// ignition), or from ignition when that comes first, until it has landed,
+// and at least until the recording ends; sampleCount samples are kept. The
+// FlightPlan must already be valid.
 SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor);
 
 } // namespace kavro::sim

@@ -10,11 +10,11 @@ constexpr double kAltitudeExponent = 0.190284;
 constexpr double kAltitudeScaleFt = 145366.45;
 constexpr double kVoltsPerCount = 5.0 / 1024.0;
 
+} // namespace
+
 double PressureAltitudeFt(double kpa) {
   return (1.0 - std::pow(kpa / kSeaLevelKpa, kAltitudeExponent)) * kAltitudeScaleFt;
 }
-
-} // namespace
 
 double PressureAtAltitudeKpa(double padKpa, double altitudeFt) {
   const double pressureAltitudeFt = PressureAltitudeFt(padKpa) + altitudeFt;

@@ -4,6 +4,9 @@
 
 namespace kavro::sim {
 
+// The standard atmosphere's pressure altitude (ft) of a pressure (kPa).
+double PressureAltitudeFt(double kpa);
+
 // Pressure (kPa) at an altitude above the pad, from the standard-atmosphere
 // pressure-altitude relation the interpretation inverts.
 double PressureAtAltitudeKpa(double padKpa, double altitudeFt);

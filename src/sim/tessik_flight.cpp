@@ -120,7 +120,7 @@ TessikFlightFiles GenerateTessikFlight(FlightPlan plan, bool drogueEventValid) {
   plan.sampleCount = static_cast<int>((kIgnitionS + kLongestRecordingS + 2) * kPhysicsRate);
   const MotorBurn motor(plan.thrustCurve.empty() ? BuiltInHMotor() : plan.thrustCurve);
   const SampledFlight flight = FlyFlight(plan, motor);
-  if (flight.liftoffS < 0)
+  if (!flight.liftedOff)
     throw std::invalid_argument("the rocket does not lift off");
   const TessikView view(flight, plan.padPressureKpa);
   GaussianNoise noise(plan.seed);

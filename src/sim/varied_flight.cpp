@@ -16,36 +16,31 @@ public:
     const double unit = static_cast<double>(engine_() >> 11) * 0x1.0p-53;
     return low + (high - low) * unit;
   }
+  bool Coin() { return Between(0, 1) < 0.5; }
 
 private:
   std::mt19937_64 engine_;
 };
 
-// The motor's thrust and duration scaled within what the accelerometer can
-// read for the rocket it lifts.
-constexpr double kMinThrustScale = 0.85, kMaxThrustScale = 1.15;
-constexpr double kMinTimeScale = 0.8, kMaxTimeScale = 1.3;
-// Ideal velocity gain (impulse over lift-off mass), m/s: it keeps apogee well
-// above the main deployment and the peak acceleration below the sensor's top.
-constexpr double kMinDeltaV = 100, kMaxDeltaV = 140;
+constexpr double kGravity = 9.80665;
 constexpr double kPropellantPerNs = 0.12 / 240; // kg per N s, as the built-in motor
 
-} // namespace
+double CelsiusToFahrenheit(double celsius) {
+  return celsius * 9 / 5 + 32;
+}
 
-FlightPlan VariedFlightPlan(uint64_t seed, int sampleRate, int fileVersion) {
-  Draw draw(seed);
-  FlightPlan plan;
-  plan.seed = seed;
-  plan.sampleRate = sampleRate;
-  plan.fileVersion = fileVersion;
-
-  const double thrustScale = draw.Between(kMinThrustScale, kMaxThrustScale);
-  const double timeScale = draw.Between(kMinTimeScale, kMaxTimeScale);
+// The classic family: the built-in motor's thrust and duration scaled within
+// what the accelerometer can read for the rocket it lifts, and an ideal
+// velocity gain (impulse over lift-off mass) of 100 to 140 m/s, which keeps
+// apogee well above the main deployment.
+FlightPlan ClassicPlan(Draw& draw, FlightPlan plan) {
+  const double thrustScale = draw.Between(0.85, 1.15);
+  const double timeScale = draw.Between(0.8, 1.3);
   for (ThrustPoint point : BuiltInHMotor())
     plan.thrustCurve.push_back({point.time * timeScale, point.newtons * thrustScale});
   const double impulse = MotorBurn(plan.thrustCurve).TotalImpulseNs();
   plan.propellantMassKg = impulse * kPropellantPerNs;
-  plan.liftoffMassKg = impulse / draw.Between(kMinDeltaV, kMaxDeltaV);
+  plan.liftoffMassKg = impulse / draw.Between(100, 140);
   plan.dragCoefficient = draw.Between(0.35, 0.6);
 
   plan.drogueDelayS = draw.Between(0.5, 2.0);
@@ -54,8 +49,170 @@ FlightPlan VariedFlightPlan(uint64_t seed, int sampleRate, int fileVersion) {
   plan.mainAltitudeFt = draw.Between(350, 650);
 
   // A pre-launch buffer of 30 to 60 samples, ignition anywhere in a period.
-  plan.padTimeS = draw.Between(30, 60) / sampleRate;
+  plan.padTimeS = draw.Between(30, 60) / plan.sampleRate;
+  plan.baroInLaunchAir = true;
   return plan;
+}
+
+// A thrust curve as shares of its level over shares of its burn time.
+struct Shape {
+  std::vector<ThrustPoint> points;
+};
+
+const Shape& ShapeOf(FlightKind kind) {
+  static const Shape regressive{
+      {{0, 0}, {0.02, 1.5}, {0.25, 1.2}, {0.7, 0.7}, {0.92, 0.4}, {1, 0}}};
+  static const Shape progressive{
+      {{0, 0}, {0.03, 0.55}, {0.4, 0.9}, {0.85, 1.35}, {0.95, 1.2}, {1, 0}}};
+  static const Shape punchy{{{0, 0}, {0.04, 1.1}, {0.2, 1.0}, {0.8, 0.9}, {1, 0}}};
+  static const Shape classic{[] {
+    Shape shape;
+    const std::vector<ThrustPoint> h = BuiltInHMotor();
+    for (const ThrustPoint& point : h)
+      shape.points.push_back({point.time / h.back().time, point.newtons / 240.0});
+    return shape;
+  }()};
+  switch (kind) {
+  case FlightKind::Regressive:
+    return regressive;
+  case FlightKind::Progressive:
+    return progressive;
+  case FlightKind::Punchy:
+  case FlightKind::Clipped:
+    return punchy;
+  default:
+    return classic;
+  }
+}
+
+// A curve of the shape whose level gives the thrust-to-weight ratio and
+// whose burn time gives the ideal velocity gain.
+std::vector<ThrustPoint> ScaledCurve(const Shape& shape, double massKg, double thrustToWeight,
+                                     double deltaVMs) {
+  const double level = thrustToWeight * massKg * kGravity;
+  std::vector<ThrustPoint> unit;
+  for (const ThrustPoint& point : shape.points)
+    unit.push_back({point.time, point.newtons * level});
+  const double burnTime = deltaVMs * massKg / MotorBurn(unit).TotalImpulseNs();
+  for (ThrustPoint& point : unit)
+    point.time *= burnTime;
+  return unit;
+}
+
+// A boost of about half a second, then a sustainer at about twice the weight
+// for three to four seconds.
+std::vector<ThrustPoint> SustainerCurve(Draw& draw, double massKg) {
+  const double weight = massKg * kGravity;
+  const double boost = draw.Between(10, 13) * weight;
+  const double boostEnd = draw.Between(0.4, 0.6);
+  const double sustain = draw.Between(1.8, 2.3) * weight;
+  const double end = boostEnd + draw.Between(3, 4);
+  return {{0, 0},
+          {0.03, boost},
+          {boostEnd - 0.05, boost * 0.95},
+          {boostEnd + 0.05, sustain},
+          {end - 0.1, sustain},
+          {end, 0}};
+}
+
+void SetMotor(Draw& draw, FlightKind kind, FlightPlan& plan) {
+  double massKg = draw.Between(1.2, 3);
+  switch (kind) {
+  case FlightKind::Sustainer:
+    plan.thrustCurve = SustainerCurve(draw, massKg);
+    break;
+  case FlightKind::Punchy:
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(15, 20), draw.Between(90, 120));
+    break;
+  case FlightKind::Clipped:
+    // A finer accelerometer, which a hard burn drives past its top count.
+    plan.accGainCountsPerG = 30;
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(22, 28), draw.Between(100, 130));
+    break;
+  case FlightKind::Transonic:
+    massKg = draw.Between(3, 5);
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(15, 20), draw.Between(460, 540));
+    plan.transonicDipShare = draw.Between(0.01, 0.04);
+    break;
+  case FlightKind::Regressive:
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(6, 10), draw.Between(100, 140));
+    break;
+  case FlightKind::Progressive:
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(5, 8), draw.Between(100, 140));
+    break;
+  default:
+    plan.thrustCurve =
+        ScaledCurve(ShapeOf(kind), massKg, draw.Between(6, 10), draw.Between(100, 140));
+    break;
+  }
+  plan.liftoffMassKg = massKg;
+  plan.propellantMassKg = MotorBurn(plan.thrustCurve).TotalImpulseNs() * kPropellantPerNs;
+  plan.motorMassKg = 2 * plan.propellantMassKg;
+}
+
+FlightPlan FieldPlan(Draw& draw, FlightKind kind, FlightPlan plan) {
+  SetMotor(draw, kind, plan);
+  plan.dragCoefficient = draw.Between(0.35, 0.6);
+  plan.drogueDelayS = draw.Between(0.5, 2.0);
+  plan.drogueDescentFtS = draw.Between(55, 85);
+  plan.mainDescentFtS = draw.Between(14, 24);
+  plan.mainAltitudeFt = draw.Between(350, 650);
+
+  plan.baroInLaunchAir = true;
+  plan.padPressureKpa = draw.Between(92, 101.3);
+  double celsius = draw.Between(-10, 40);
+  if (kind == FlightKind::HotAndCold)
+    celsius = draw.Coin() ? draw.Between(-10, -5) : draw.Between(35, 40);
+  plan.temperatureF = CelsiusToFahrenheit(celsius);
+  plan.noiseCounts = draw.Between(0.4, 1.2);
+  plan.ejectionSpikeKpa = draw.Between(0.5, 3);
+
+  const double padSamples =
+      kind == FlightKind::ShortPad ? draw.Between(-1, 3) : draw.Between(0, 60);
+  plan.padTimeS = padSamples / plan.sampleRate;
+  return plan;
+}
+
+} // namespace
+
+const char* FlightKindName(FlightKind kind) {
+  switch (kind) {
+  case FlightKind::Classic:
+    return "classic";
+  case FlightKind::ShortPad:
+    return "short pad";
+  case FlightKind::Regressive:
+    return "regressive";
+  case FlightKind::Progressive:
+    return "progressive";
+  case FlightKind::Sustainer:
+    return "sustainer";
+  case FlightKind::Punchy:
+    return "punchy";
+  case FlightKind::Clipped:
+    return "clipped";
+  case FlightKind::Transonic:
+    return "transonic";
+  case FlightKind::HotAndCold:
+    return "hot and cold";
+  }
+  return "";
+}
+
+FlightPlan VariedFlightPlan(uint64_t seed, int sampleRate, int fileVersion, FlightKind kind) {
+  Draw draw(seed);
+  FlightPlan plan;
+  plan.seed = seed;
+  plan.sampleRate = sampleRate;
+  plan.fileVersion = fileVersion;
+  if (kind == FlightKind::Classic)
+    return ClassicPlan(draw, plan);
+  return FieldPlan(draw, kind, plan);
 }
 
 } // namespace kavro::sim

@@ -34,6 +34,8 @@ const char* ScoredName(Scored figure) {
   switch (figure) {
   case Scored::ApogeeAltitude:
     return "ApogeeAltitude";
+  case Scored::TrueApogeeAltitude:
+    return "TrueApogeeAltitude";
   case Scored::ApogeeTime:
     return "ApogeeTime";
   case Scored::MaxVelocity:
@@ -63,8 +65,14 @@ const char* ScoredUnit(Scored figure) {
   }
 }
 
-FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion) {
-  const sim::FlightPlan plan = sim::VariedFlightPlan(seed, sampleRate, fileVersion);
+int SweepFileVersion(uint64_t seed, sim::FlightKind kind) {
+  if (kind == sim::FlightKind::Transonic)
+    return 2 + static_cast<int>(seed % 2);
+  return 1 + static_cast<int>(seed % 3);
+}
+
+FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion, sim::FlightKind kind) {
+  const sim::FlightPlan plan = sim::VariedFlightPlan(seed, sampleRate, fileVersion, kind);
   RocketDB db;
   const sim::FlightTruth truth = sim::GenerateFlight(plan, db);
   db.Interpret();
@@ -86,10 +94,16 @@ FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion) {
   };
   auto relativeSigma = [](const EstimatedFigure& f, double truth) { return 100 * f.sigma / truth; };
 
+  // The altimeter's apogee is a pressure altitude; the true one is geometric.
+  const double pressureApogee = truth.apogeePressureAltitudeFt;
   set(Scored::ApogeeAltitude, estimate.ApogeeAltitude,
-      Relative(estimate.ApogeeAltitude, truth.apogeeAltitudeFt),
-      100 * (db.MaxBaroAltitude / truth.apogeeAltitudeFt - 1), 1.0,
-      relativeSigma(estimate.ApogeeAltitude, truth.apogeeAltitudeFt), true);
+      Relative(estimate.ApogeeAltitude, pressureApogee),
+      100 * (db.MaxBaroAltitude / pressureApogee - 1), 1.0,
+      relativeSigma(estimate.ApogeeAltitude, pressureApogee), true);
+  set(Scored::TrueApogeeAltitude, estimate.TrueApogeeAltitude,
+      Relative(estimate.TrueApogeeAltitude, truth.apogeeAltitudeFt),
+      100 * (db.MaxBaroAltitude / truth.apogeeAltitudeFt - 1), 0.5,
+      relativeSigma(estimate.TrueApogeeAltitude, truth.apogeeAltitudeFt), plan.baroInLaunchAir);
   set(Scored::ApogeeTime, estimate.ApogeeTime, Absolute(estimate.ApogeeTime, truth.apogeeTimeS),
       db.MaxBaroAltitudeTime - truth.apogeeTimeS, std::max(0.2, period), estimate.ApogeeTime.sigma,
       true);

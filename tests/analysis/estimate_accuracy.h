@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "sim/varied_flight.h"
+
 namespace kavro::test {
 
 // The figures the best estimate is held to, against the flight generator's
 // truth, each with its target.
 enum class Scored {
   ApogeeAltitude,
+  TrueApogeeAltitude,
   ApogeeTime,
   MaxVelocity,
   DrogueDescentRate,
@@ -19,10 +22,11 @@ enum class Scored {
   TotalImpulse,
   LaunchTime,
 };
-inline constexpr size_t kScoredCount = 8;
+inline constexpr size_t kScoredCount = 9;
 inline constexpr std::array<Scored, kScoredCount> kAllScored = {
-    Scored::ApogeeAltitude,  Scored::ApogeeTime, Scored::MaxVelocity,  Scored::DrogueDescentRate,
-    Scored::MainDescentRate, Scored::BurnTime,   Scored::TotalImpulse, Scored::LaunchTime};
+    Scored::ApogeeAltitude, Scored::TrueApogeeAltitude, Scored::ApogeeTime,
+    Scored::MaxVelocity,    Scored::DrogueDescentRate,  Scored::MainDescentRate,
+    Scored::BurnTime,       Scored::TotalImpulse,       Scored::LaunchTime};
 
 const char* ScoredName(Scored figure);
 // "%" for figures scored relative to the truth, "s" for times.
@@ -42,9 +46,14 @@ struct FlightScore {
   const ScoredError& operator[](Scored figure) const { return errors[static_cast<size_t>(figure)]; }
 };
 
-// Generates the varied flight of the seed at the rate and file version,
-// interprets it, runs the exact motor analysis and the estimate, and scores
-// both against the truth.
-FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion);
+// Generates the varied flight of the kind and seed at the rate and file
+// version, interprets it, runs the exact motor analysis and the estimate,
+// and scores both against the truth.
+FlightScore ScoreFlight(uint64_t seed, int sampleRate, int fileVersion,
+                        sim::FlightKind kind = sim::FlightKind::Classic);
+
+// The file version a sweep flies for a seed: 1 to 3 in turn, except that a
+// version-1 barometer cannot read the thin air a transonic flight reaches.
+int SweepFileVersion(uint64_t seed, sim::FlightKind kind);
 
 } // namespace kavro::test

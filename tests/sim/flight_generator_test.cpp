@@ -386,7 +386,7 @@ TEST(VariedFlightPlan, GivesReadableFlightsThatDifferBySeed) {
       const FlightPlan plan = VariedFlightPlan(seed, rate, 3);
       EXPECT_EQ(VariedFlightPlan(seed, rate, 3).liftoffMassKg, plan.liftoffMassKg);
       EXPECT_NE(VariedFlightPlan(seed + 1, rate, 3).liftoffMassKg, plan.liftoffMassKg);
-      const double padSamples = plan.padTimeS * rate;
+      const double padSamples = *plan.padTimeS * rate;
       EXPECT_NE(padSamples, std::round(padSamples));
       RocketDB db;
       const FlightTruth truth = GenerateFlight(plan, db);
