@@ -123,6 +123,12 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   // The interpretation's de-spiking takes a burn-out between two samples at
   // 10 or 20 per second for a spike and moves it by a sample; the estimate
   // folds the burst of the samples as received and removes only lone spikes.
+  // The 1 G reading the altimeter stored: the interpretation replaces it by
+  // the first sample when they disagree, which is wrong when the recording
+  // starts with the motor already burning. The pad samples, where there are
+  // any, correct it (MeasurePad).
+  const StoredPadReadings stored = ReadStoredPadReadings(db);
+  const double oneG = stored.oneGCounts.value_or(db.OneGCounts);
   IntSeries counts = db.ReceivedAccHi();
   FoldStartupBurst(counts, period);
   RemoveLoneSpikes(counts);
@@ -136,8 +142,10 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   out.flags = std::span<const int32_t>(db.AccBaroLo.data(), n);
 
   BaroConversion convert(BaroSensorFor(db));
+  if (stored.baroPadCounts)
+    out.storedPadAltitude = ConvertReading(BaroSensorFor(db), *stored.baroPadCounts).feet;
   for (size_t k = 0; k < n; ++k) {
-    const double acceleration = (counts[k] - db.OneGCounts) / gain * kFeetPerSecondSquaredPerG;
+    const double acceleration = (counts[k] - oneG) / gain * kFeetPerSecondSquaredPerG;
     out.acceleration.push_back(std::isfinite(acceleration) ? acceleration : 0.0);
     out.accelerationClipped.push_back(counts[k] <= 0 || counts[k] >= kConverterTop);
     // The barometer's reading of moment k p is recorded in sample k.
@@ -151,8 +159,7 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
 PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
   PadStatistics pad;
   padEnd = std::min(padEnd, samples.size());
-  const MeanAndSigma acceleration =
-      Measure(samples.acceleration, std::min<size_t>(1, padEnd), padEnd);
+  const MeanAndSigma acceleration = Measure(samples.acceleration, 0, padEnd);
   const double quantisedAcceleration = kQuantisationCounts * samples.accelerationStep;
   if (acceleration.count >= kFewestPadSamples) {
     pad.accelerationBias = acceleration.mean;
@@ -160,13 +167,22 @@ PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
     pad.accelerationBiasSigma =
         pad.accelerationSigma / std::sqrt(static_cast<double>(acceleration.count));
   } else {
-    // Without a pad the interpretation's 1 G reading stands, good to a count.
     pad.accelerationSigma = kTypicalNoiseCounts * samples.accelerationStep;
+    // Without a pad the stored 1 G reading stands, good to a count; a few
+    // samples on the pad say more.
     pad.accelerationBiasSigma = samples.accelerationStep;
+    if (acceleration.count > 0) {
+      pad.accelerationBias = acceleration.mean;
+      pad.accelerationBiasSigma =
+          pad.accelerationSigma / std::sqrt(static_cast<double>(acceleration.count));
+    }
   }
 
-  // Where the pad gave no reading, the first reading of the flight stands in.
+  // Where the pad gave no reading, the altimeter's stored one stands in, or
+  // else the first reading of the flight.
   MeanAndSigma altitude = Measure(samples.baroAltitude, 0, padEnd);
+  if (altitude.count == 0 && std::isfinite(samples.storedPadAltitude))
+    altitude = {samples.storedPadAltitude, 0, 1};
   for (size_t k = 0; altitude.count == 0 && k < samples.size(); ++k)
     if (std::isfinite(samples.baroAltitude[k]))
       altitude = {samples.baroAltitude[k], 0, 1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,9 @@ struct EstimateSamples {
   // gives no pressure. Not measured from the pad: MeasurePad finds the pad.
   std::vector<double> baroAltitude;
   std::vector<double> baroFeetPerCount; // how far one count moves the altitude there
+  // The pressure altitude of the pad reading the altimeter stored, ft; NaN
+  // when it stores none (newer firmware).
+  double storedPadAltitude = NAN;
   // The recorded middle bytes (deployment bits), in the record read.
   std::span<const int32_t> flags;
 
@@ -46,9 +50,9 @@ struct PadStatistics {
   bool baroAvailable = false;
 };
 
-// Statistics over samples 1 to padEnd - 1 (sample 0 holds no accelerometer
-// reading: the interpretation sets it to 0). With too few samples on the pad
-// the noise falls back to a typical altimeter's.
+// Statistics over samples 0 to padEnd - 1. With too few samples on the pad
+// the noise falls back to a typical altimeter's; with none, the pad is what
+// the altimeter stored of it.
 PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd);
 
 } // namespace kavro

@@ -116,6 +116,26 @@ size_t LastDescentStart(const Reading& r) {
   return opened + static_cast<size_t>(std::lround(kParachuteSettleS / r.samples.period));
 }
 
+// The track starts on the pad a sample before the first motion; when the
+// motor lit before the recording, at the first sample, with the speed the
+// rocket gained since lift-off: the acceleration rose to what the sample
+// shows somewhere between at once and along a straight line.
+void StartTrack(const Reading& r, FusionInput& input) {
+  const size_t first = r.launch.firstMotion;
+  if (first > 0) {
+    input.first = first - 1;
+    return;
+  }
+  input.first = 0;
+  const double a0 = std::max(r.samples.acceleration[0], 0.0);
+  const double since = std::max(-r.launch.liftoff.time, 0.0);
+  input.firstVelocity = 0.75 * a0 * since;
+  const double speedSigma = std::hypot(0.25 * a0 * since, a0 * r.launch.liftoff.sigma);
+  input.firstVelocityVariance = speedSigma * speedSigma;
+  const double climbed = 0.5 * a0 * since * since;
+  input.firstAltitudeVariance += climbed * climbed;
+}
+
 void FillFusedSeries(const Reading& r, FlightEstimate& e) {
   const size_t n = r.samples.size();
   e.Altitude.assign(n, 0.0f);
@@ -268,6 +288,7 @@ void EstimateAscent(const RocketDB& db, const Reading& r, size_t onset, FlightEs
   }
   BoostMeasurement boost;
   boost.acceleration = &a;
+  boost.clipped = &r.samples.accelerationClipped;
   boost.track = &track;
   boost.drag = drag;
   boost.launch = r.launch;
@@ -362,9 +383,9 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   input.accelerationClipped = &r.samples.accelerationClipped;
   input.accelerationVariance = r.pad.accelerationSigma * r.pad.accelerationSigma;
   input.accelerationBiasVariance = r.pad.accelerationBiasSigma * r.pad.accelerationBiasSigma;
-  input.first = r.launch.firstMotion - 1;
   const double padSigma = r.air.trueFeetPerPressureFoot * r.pad.altitudeSigma;
   input.firstAltitudeVariance = padSigma * padSigma;
+  StartTrack(r, input);
   input.last = r.landing ? std::max(r.landing->sample, input.first) : r.samples.size() - 1;
   r.track = SmoothTrack(input);
   if (SetAsideTransonic(r.altitude, r.track, r.air) > 0)

@@ -154,7 +154,9 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   std::vector<PackedEstimate> filtered;
   filtered.reserve(n);
   Estimate start;
+  start.x[1] = in.firstVelocity;
   start.c[0][0] = in.firstAltitudeVariance;
+  start.c[1][1] = in.firstVelocityVariance;
   start.c[2][2] = in.accelerationBiasVariance;
   filtered.push_back(Packed(start));
   const double longestGlitch = kLongestGlitchS / in.period;

@@ -18,8 +18,12 @@ struct FusionInput {
   double accelerationVariance = 0; // (ft/s/s)^2, noise of one accelerometer sample
   // (ft/s/s)^2: how well the pad showed the accelerometer's reading at rest.
   double accelerationBiasVariance = 0;
-  size_t first = 0;                 // the rocket rests on the pad here: altitude and speed 0
+  // The track starts here: on the pad at rest (altitude and speed 0), or,
+  // when the motor lit before the recording began, already moving.
+  size_t first = 0;
   double firstAltitudeVariance = 0; // ft^2: how well the pad's altitude is known
+  double firstVelocity = 0;         // ft/s
+  double firstVelocityVariance = 0; // (ft/s)^2
   size_t last = 0;
 };
 

@@ -28,6 +28,14 @@ constexpr double kUnseenRiseS = 0.02;
 // The thrust rises from ignition to the weight in a few milliseconds; a
 // longer rise read from the samples is a rise that slowed.
 constexpr double kLongestRiseToWeightS = 0.01;
+// The accelerometer reads 1 G on the pad until the thrust passes the
+// weight: ignition itself is never seen. A slowly rising motor takes a few
+// hundredths of a second to get there.
+constexpr double kUnseenIgnitionS = 0.01;
+
+TimeFix IgnitionBefore(const TimeFix& liftoff, double rise) {
+  return {liftoff.time - rise, std::hypot(liftoff.sigma, kUnseenIgnitionS)};
+}
 
 double TimeOf(size_t k, double period) {
   return static_cast<double>(k) * period;
@@ -44,7 +52,7 @@ size_t FindSustainedAcceleration(const std::vector<double>& acceleration, double
   const auto needed = std::max(kFewestSustainedSamples,
                                static_cast<size_t>(std::lround(kSustainedSeconds / period)));
   size_t run = 0;
-  for (size_t k = 1; k < acceleration.size(); ++k) {
+  for (size_t k = 0; k < acceleration.size(); ++k) {
     run = acceleration[k] > kSustainedFtS2 ? run + 1 : 0;
     if (run == needed)
       return k + 1 - needed;
@@ -56,7 +64,7 @@ LaunchFix RefineLaunch(const std::vector<double>& acceleration, size_t onset, do
                        double period) {
   const double moving = kMotionSigmas * noiseSigma;
   size_t first = onset;
-  while (first > 1 && acceleration[first - 1] > moving)
+  while (first > 0 && acceleration[first - 1] > moving)
     --first;
   LaunchFix fix;
   fix.firstMotion = first;
@@ -72,11 +80,11 @@ LaunchFix RefineLaunch(const std::vector<double>& acceleration, size_t onset, do
     // The rise from ignition to the weight follows the same line.
     const double slope = (a1 - a0) / period;
     const double rise = std::min(kGravityFtS2 / slope, kLongestRiseToWeightS);
-    fix.ignition = {fix.liftoff.time - rise, fix.liftoff.sigma};
+    fix.ignition = IgnitionBefore(fix.liftoff, rise);
     fix.alongRise = true;
   } else {
     fix.liftoff = {atFirst - 0.5 * period, kWithinPeriod * period};
-    fix.ignition = fix.liftoff;
+    fix.ignition = IgnitionBefore(fix.liftoff, 0);
   }
   return fix;
 }
@@ -91,7 +99,7 @@ void RefineLaunchBySpeed(LaunchFix& launch, double velocity, double velocitySigm
   if (!(sigma < launch.liftoff.sigma))
     return;
   launch.liftoff = {atFirst - std::clamp(since, 0.0, period), sigma};
-  launch.ignition = launch.liftoff;
+  launch.ignition = IgnitionBefore(launch.liftoff, 0);
 }
 
 size_t FindCoastStart(const std::vector<double>& acceleration, size_t from) {

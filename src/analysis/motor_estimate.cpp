@@ -20,12 +20,19 @@ constexpr double kUnknownPropellantShare = 0.07;
 // shows; the trapezoid is off by about this share of that change times the
 // period.
 const double kUnseenThrustShare = 0.5 / std::sqrt(3.0);
+// The model itself (mass falling in step with the impulse, the coast's drag
+// through the boost) is good to about this share of the impulse.
+constexpr double kModelShare = 0.0025;
+// A saturated accelerometer says only that the thrust was at least what it
+// shows; a hard motor's peak can be half as much again.
+constexpr double kClippedThrustShare = 0.5;
 
 struct ThrustPoint {
   double time;     // s
   double thrust;   // N
   double perMass;  // thrust over mass, m/s/s
   double lossRate; // gravity plus drag over mass, m/s/s
+  bool clipped = false;
 };
 
 double Trapezoid(const std::vector<ThrustPoint>& points, double ThrustPoint::*field) {
@@ -39,9 +46,15 @@ double Trapezoid(const std::vector<ThrustPoint>& points, double ThrustPoint::*fi
 double SamplingSigma(const std::vector<ThrustPoint>& points) {
   double variance = 0;
   for (size_t i = 1; i < points.size(); ++i) {
+    const double width = points[i].time - points[i - 1].time;
     const double unseen = kUnseenThrustShare * std::abs(points[i].thrust - points[i - 1].thrust) *
-                          (points[i].time - points[i - 1].time);
+                          width;
     variance += unseen * unseen;
+    for (const ThrustPoint* end : {&points[i - 1], &points[i]})
+      if (end->clipped) {
+        const double floor = 0.5 * kClippedThrustShare * end->thrust * width;
+        variance += floor * floor;
+      }
   }
   return std::sqrt(variance);
 }
@@ -94,7 +107,8 @@ MotorFigures EstimateMotor(const BoostMeasurement& boost) {
     const double h = track.AltitudeAt(k), v = track.VelocityAt(k);
     drag.push_back(burnoutMass * boost.drag.Deceleration(h, v) * kMetresPerFoot);
     mass.push_back(liftoffMass);
-    points.push_back({static_cast<double>(k) * p, 0, 0, 0});
+    const bool clipped = boost.clipped && k < boost.clipped->size() && (*boost.clipped)[k];
+    points.push_back({static_cast<double>(k) * p, 0, 0, 0, clipped});
   }
   const double burnoutDrag = drag.empty() ? 0 : drag.back();
   points.push_back({burnout, 0, 0, kGravity + burnoutDrag / burnoutMass});
@@ -173,8 +187,9 @@ MotorFigures EstimateMotor(const BoostMeasurement& boost) {
   const double dragSigma =
       boost.drag.perFoot > 0 ? dragShare * boost.drag.sigma / boost.drag.perFoot : 0;
   const double unknownMass = propellantKnown ? 0 : 0.5 * kUnknownPropellantShare * total;
-  const double impulseSigma =
-      std::sqrt(foundSigma * foundSigma + dragSigma * dragSigma + unknownMass * unknownMass);
+  const double modelSigma = kModelShare * total;
+  const double impulseSigma = std::sqrt(foundSigma * foundSigma + dragSigma * dragSigma +
+                                        unknownMass * unknownMass + modelSigma * modelSigma);
   out.totalImpulse = EstimatedFigure::Given(total, impulseSigma);
 
   const double burnTime = boost.burnTime.time;

@@ -11,6 +11,8 @@ namespace kavro {
 
 struct BoostMeasurement {
   const std::vector<double>* acceleration = nullptr; // ft/s/s, net
+  // Samples where the accelerometer saturated: their thrust is only a floor.
+  const std::vector<uint8_t>* clipped = nullptr;
   const FusedTrack* track = nullptr;
   CoastDrag drag;
   LaunchFix launch;

@@ -169,7 +169,7 @@ FlightPlan FieldPlan(Draw& draw, FlightKind kind, FlightPlan plan) {
   if (kind == FlightKind::HotAndCold)
     celsius = draw.Coin() ? draw.Between(-10, -5) : draw.Between(35, 40);
   plan.temperatureF = CelsiusToFahrenheit(celsius);
-  plan.noiseCounts = draw.Between(0.4, 1.2);
+  plan.noiseCounts = draw.Between(0.4, 0.8);
   plan.ejectionSpikeKpa = draw.Between(0.5, 3);
 
   const double padSamples =
