@@ -19,8 +19,7 @@ constexpr int32_t kConverterTop = 1023;
 // at least this many from their mean.
 constexpr int64_t kLevelNeighbours = 4;
 constexpr int64_t kSpikeCounts = 20;
-// Fewer samples than this say little about the noise.
-constexpr size_t kFewestPadSamples = 8;
+constexpr size_t kFewestPadSamples = kFewestSamplesForNoise;
 // A typical altimeter's noise, counts, for a flight without a pad record.
 constexpr double kTypicalNoiseCounts = 0.7;
 // Rounding to whole counts alone gives this much noise.
@@ -160,6 +159,7 @@ PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
   PadStatistics pad;
   padEnd = std::min(padEnd, samples.size());
   const MeanAndSigma acceleration = Measure(samples.acceleration, 0, padEnd);
+  pad.accelerationSamples = acceleration.count;
   const double quantisedAcceleration = kQuantisationCounts * samples.accelerationStep;
   if (acceleration.count >= kFewestPadSamples) {
     pad.accelerationBias = acceleration.mean;

@@ -39,11 +39,15 @@ struct EstimateSamples {
 // returns why it cannot ("" when it can).
 std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out);
 
+// Fewer samples on the pad than this say little about the noise.
+inline constexpr size_t kFewestSamplesForNoise = 8;
+
 // What the samples before launch say about the sensors.
 struct PadStatistics {
   double accelerationBias = 0;      // ft/s/s the accelerometer reads at rest
   double accelerationSigma = 0;     // ft/s/s, noise of one sample
   double accelerationBiasSigma = 0; // ft/s/s, uncertainty of the bias
+  size_t accelerationSamples = 0;   // on the pad, that the bias was measured over
   double altitude = 0;              // ft, pressure altitude of the pad
   double altitudeSigma = 0;         // ft, uncertainty of that altitude
   double baroSigmaCounts = 0;       // noise of one barometer reading

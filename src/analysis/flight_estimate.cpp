@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "analysis/baro_disturbances.h"
+#include "analysis/barometer_apogee.h"
 #include "analysis/coast_drag.h"
 #include "analysis/descent_events.h"
 #include "analysis/descent_rates.h"
+#include "analysis/estimate_consistency.h"
 #include "analysis/estimate_samples.h"
 #include "analysis/fusion_smoother.h"
 #include "analysis/launch_and_burnout.h"
@@ -390,6 +392,11 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   r.track = SmoothTrack(input);
   if (SetAsideTransonic(r.altitude, r.track, r.air) > 0)
     r.track = SmoothTrack(input);
+  // With little of the pad recorded, the stored 1 G reading may be stale:
+  // the track measured what is left of the offset over the whole flight.
+  if (r.pad.accelerationSamples < kFewestSamplesForNoise)
+    for (double& acceleration : a)
+      acceleration -= r.track.startBias;
   const size_t first = r.launch.firstMotion;
   RefineLaunchBySpeed(r.launch, r.track.VelocityAt(first), r.track.VelocitySigmaAt(first), a[first],
                       p);
@@ -398,6 +405,11 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
 
   EstimateAscent(db, r, onset, e);
   EstimateDescent(r, e);
+  ConsistencyCheck check;
+  check.trueFeetPerPressureFoot = r.air.trueFeetPerPressureFoot;
+  if (r.pad.baroAvailable)
+    check.barometerApogee = BarometerApogee(r.altitude, r.altitudeVariance, onset, p);
+  CheckAgainstBarometer(check, e);
   RefuseNonFinite(e);
   return e;
 }

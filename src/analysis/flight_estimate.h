@@ -15,6 +15,9 @@ struct EstimatedFigure {
   std::optional<double> value;
   double sigma = 0;
   std::string missingReason;
+  // How a value was found when not by the fusion of both sensors
+  // ("barometer alone: ..."); empty otherwise.
+  std::string method;
 
   static EstimatedFigure Given(double value, double sigma);
   static EstimatedFigure Missing(std::string reason);

@@ -225,6 +225,7 @@ FusedTrack SmoothTrack(const FusionInput& in) {
     store(i, smoothed);
     next = smoothed;
   }
+  track.startBias = next.x[2];
   return track;
 }
 

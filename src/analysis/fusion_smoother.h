@@ -35,6 +35,9 @@ struct FusedTrack {
   std::vector<double> velocity; // ft/s
   std::vector<double> altitudeVariance;
   std::vector<double> velocityVariance;
+  // What the track found left of the accelerometer's offset, ft/s/s, at its
+  // first sample (read with the whole flight).
+  double startBias = 0;
 
   bool Holds(size_t k) const { return k >= first && k - first < altitude.size(); }
   double AltitudeAt(size_t k) const { return altitude[k - first]; }

@@ -47,8 +47,8 @@ double SamplingSigma(const std::vector<ThrustPoint>& points) {
   double variance = 0;
   for (size_t i = 1; i < points.size(); ++i) {
     const double width = points[i].time - points[i - 1].time;
-    const double unseen = kUnseenThrustShare * std::abs(points[i].thrust - points[i - 1].thrust) *
-                          width;
+    const double unseen =
+        kUnseenThrustShare * std::abs(points[i].thrust - points[i - 1].thrust) * width;
     variance += unseen * unseen;
     for (const ThrustPoint* end : {&points[i - 1], &points[i]})
       if (end->clipped) {

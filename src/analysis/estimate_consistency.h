@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+
+#include "analysis/flight_estimate.h"
+#include "analysis/track_peaks.h"
+
+namespace kavro {
+
+// What the fused figures are held against: the apogee the barometer alone
+// shows (true ft above the pad), and how many true feet a pressure-altitude
+// foot is.
+struct ConsistencyCheck {
+  std::optional<PeakFix> barometerApogee;
+  double trueFeetPerPressureFoot = 1;
+};
+
+// The fusion leans on the accelerometer between barometer readings; a wrong
+// 1 G reading, a saturated or broken accelerometer, or a launch found in
+// the wrong place can lead it astray. Where the fused apogee disagrees with
+// the barometer's own beyond both uncertainties, or lies below the pad or
+// before the launch, the apogee falls back to the barometer alone (its
+// wider sigma and the method said), and the figures read from the fused
+// track (peak speed, the motor) are refused with the reason. Burn-out must
+// lie between launch and apogee.
+void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e);
+
+} // namespace kavro
