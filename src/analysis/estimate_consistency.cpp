@@ -47,7 +47,8 @@ void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e) {
       e.MotorClass.missingReason = kDisagree;
     }
     if (check.barometerApogee) {
-      const PeakFix& baro = *check.barometerApogee;
+      PeakFix baro = *check.barometerApogee;
+      baro.sigma = std::hypot(baro.sigma, check.padSigma);
       const double scale = check.trueFeetPerPressureFoot;
       const std::string method = "barometer alone: the accelerometer disagreed with it";
       const bool trueKnown = e.TrueApogeeAltitude.value.has_value();

@@ -12,6 +12,7 @@ namespace kavro {
 // foot is.
 struct ConsistencyCheck {
   std::optional<PeakFix> barometerApogee;
+  double padSigma = 0; // true ft: how well the pad's reading is known
   double trueFeetPerPressureFoot = 1;
 };
 
@@ -21,7 +22,8 @@ struct ConsistencyCheck {
 // the barometer's own beyond both uncertainties, or lies below the pad or
 // before the launch, the apogee falls back to the barometer alone (its
 // wider sigma and the method said), and the figures read from the fused
-// track (peak speed, the motor) are refused with the reason. Burn-out must
+// track and the accelerometer (peak speed and acceleration, the motor) are
+// refused with the reason. Burn-out must
 // lie between launch and apogee.
 void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e);
 

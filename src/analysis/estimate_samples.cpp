@@ -22,6 +22,9 @@ constexpr int64_t kSpikeCounts = 20;
 constexpr size_t kFewestPadSamples = kFewestSamplesForNoise;
 // A typical altimeter's noise, counts, for a flight without a pad record.
 constexpr double kTypicalNoiseCounts = 0.7;
+// The altimeter stores its pad reading in whole counts, taken a while
+// before the launch: good to this many counts.
+constexpr double kStoredPadCounts = 0.5;
 // Rounding to whole counts alone gives this much noise.
 const double kQuantisationCounts = 1 / std::sqrt(12.0);
 
@@ -178,11 +181,9 @@ PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
     }
   }
 
-  // Where the pad gave no reading, the altimeter's stored one stands in, or
-  // else the first reading of the flight.
+  // Where the pad gave no reading, the first reading of the flight stands in.
   MeanAndSigma altitude = Measure(samples.baroAltitude, 0, padEnd);
-  if (altitude.count == 0 && std::isfinite(samples.storedPadAltitude))
-    altitude = {samples.storedPadAltitude, 0, 1};
+  const bool padRecorded = altitude.count > 0;
   for (size_t k = 0; altitude.count == 0 && k < samples.size(); ++k)
     if (std::isfinite(samples.baroAltitude[k]))
       altitude = {samples.baroAltitude[k], 0, 1};
@@ -198,6 +199,20 @@ PadStatistics MeasurePad(const EstimateSamples& samples, size_t padEnd) {
   pad.altitude = altitude.mean;
   pad.altitudeSigma =
       pad.baroSigmaCounts * feetPerCount / std::sqrt(static_cast<double>(altitude.count));
+  // The pad reading the altimeter stored, a whole count, tells more than a
+  // few samples on the pad, and replaces a first reading taken in flight.
+  if (altitude.count < kFewestPadSamples && std::isfinite(samples.storedPadAltitude)) {
+    const double storedSigma = kStoredPadCounts * feetPerCount;
+    if (!padRecorded) {
+      pad.altitude = samples.storedPadAltitude;
+      pad.altitudeSigma = storedSigma;
+    } else {
+      const double weight = pad.altitudeSigma * pad.altitudeSigma /
+                            (pad.altitudeSigma * pad.altitudeSigma + storedSigma * storedSigma);
+      pad.altitude += weight * (samples.storedPadAltitude - pad.altitude);
+      pad.altitudeSigma = std::sqrt(weight) * storedSigma;
+    }
+  }
   return pad;
 }
 

@@ -45,6 +45,9 @@ std::string EstimateSummary(const FlightEstimate& e) {
   row("Burn-out", Time(e.BurnOutTime));
   row("Burn time", e.BurnTime.value ? Seconds(e.BurnTime) + " from ignition" : Missing(e.BurnTime));
   row("Apogee", ValueAt(e.ApogeeAltitude, "ft", e.ApogeeTime));
+  row("True apogee", e.TrueApogeeAltitude.value
+                         ? Value(e.TrueApogeeAltitude, "ft") + " (geometric, in the launch-day air)"
+                         : Missing(e.TrueApogeeAltitude));
   row("Max velocity", ValueAt(e.MaxVelocity, "ft/s", e.MaxVelocityTime));
   std::string acceleration = ValueAt(e.MaxAcceleration, "ft/s/s", e.MaxAccelerationTime);
   if (e.MaxAcceleration.value)
@@ -62,6 +65,9 @@ std::string EstimateSummary(const FlightEstimate& e) {
   row("Motor class", motor.value
                          ? fmt::format("{} (within one sigma: {})", *motor.value, motor.span)
                          : "not available: " + motor.missingReason);
+  for (const NamedFigure& named : NumericFigures(e))
+    if (!named.figure->method.empty())
+      row("Method", fmt::format("{}: {}", named.name, named.figure->method));
   return text;
 }
 

@@ -407,6 +407,7 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   EstimateDescent(r, e);
   ConsistencyCheck check;
   check.trueFeetPerPressureFoot = r.air.trueFeetPerPressureFoot;
+  check.padSigma = r.air.trueFeetPerPressureFoot * r.pad.altitudeSigma;
   if (r.pad.baroAvailable)
     check.barometerApogee = BarometerApogee(r.altitude, r.altitudeVariance, onset, p);
   CheckAgainstBarometer(check, e);

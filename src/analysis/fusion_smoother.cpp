@@ -78,6 +78,32 @@ Matrix Transition(double p) {
   return {{{1, p, -p * p / 2}, {0, 1, -p}, {0, 0, 1}}};
 }
 
+// F C for the transition F of a step of p seconds, row by row: the
+// smoother runs it twice per sample, so it is written out.
+Matrix TransitionTimes(double p, const Matrix& c) {
+  const double h = p * p / 2;
+  Matrix m;
+  for (size_t j = 0; j < kStates; ++j) {
+    m[0][j] = c[0][j] + p * c[1][j] - h * c[2][j];
+    m[1][j] = c[1][j] - p * c[2][j];
+    m[2][j] = c[2][j];
+  }
+  return m;
+}
+
+// F C F^T, written out as TransitionTimes.
+Matrix Propagated(double p, const Matrix& c) {
+  const Matrix fc = TransitionTimes(p, c);
+  const double h = p * p / 2;
+  Matrix m;
+  for (size_t i = 0; i < kStates; ++i) {
+    m[i][0] = fc[i][0] + p * fc[i][1] - h * fc[i][2];
+    m[i][1] = fc[i][1] - p * fc[i][2];
+    m[i][2] = fc[i][2];
+  }
+  return m;
+}
+
 struct Estimate {
   Vector x{};
   Matrix c{};
@@ -118,7 +144,7 @@ public:
     // White acceleration noise over the step, as a spectral density.
     const double q =
         p * (in_.accelerationVariance + kUnmodelledFtS2 * kUnmodelledFtS2 + unseen * unseen);
-    e.c = Multiply(Multiply(f, before.c), Transpose(f));
+    e.c = Propagated(p, before.c);
     e.c[0][0] += q * p * p * p / 3;
     e.c[0][1] += q * p * p / 2;
     e.c[1][0] += q * p * p / 2;
@@ -149,9 +175,10 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   const size_t n = in.last - in.first + 1;
   const Step step(in);
 
-  // Only the filtered estimates are kept; the backward pass predicts again
-  // from them, which costs less than the memory of keeping the predictions.
+  // The backward pass needs each filtered estimate and the prediction made
+  // from it.
   std::vector<PackedEstimate> filtered;
+  std::vector<PackedEstimate> predictions(n);
   filtered.reserve(n);
   Estimate start;
   start.x[1] = in.firstVelocity;
@@ -164,6 +191,7 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   for (size_t i = 1; i < n; ++i) {
     const size_t k = in.first + i;
     Estimate e = step.Predict(Unpacked(filtered.back()), k);
+    predictions[i] = Packed(e);
     if (std::isfinite(z[k]) && r[k] > 0) {
       // The barometer reads the altitude alone.
       const Matrix c = e.c;
@@ -200,13 +228,13 @@ FusedTrack SmoothTrack(const FusionInput& in) {
   };
   Estimate next = Unpacked(filtered[n - 1]);
   store(n - 1, next);
-  const Matrix ft = Transpose(step.f);
   for (size_t i = n - 1; i-- > 0;) {
     Estimate smoothed = Unpacked(filtered[i]);
-    const Estimate predicted = step.Predict(smoothed, in.first + i + 1);
+    const Estimate predicted = Unpacked(predictions[i + 1]);
     Matrix inverse;
     if (Invert(predicted.c, inverse)) {
-      const Matrix gain = Multiply(Multiply(smoothed.c, ft), inverse);
+      // C F^T is (F C)^T, as C is symmetric.
+      const Matrix gain = Multiply(Transpose(TransitionTimes(in.period, smoothed.c)), inverse);
       Vector dx;
       Matrix dc;
       for (size_t row = 0; row < kStates; ++row) {

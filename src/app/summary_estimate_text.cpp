@@ -16,6 +16,18 @@ EstimateCell Cell(const EstimatedFigure& value, const char* unit,
   EstimateCell cell{EstimatedValueText(scaled, unit), std::string(), true};
   if (time && time->value)
     cell.note = "at " + EstimatedSecondsText(*time);
+  if (!value.method.empty())
+    cell.note += (cell.note.empty() ? "" : "; ") + value.method;
+  return cell;
+}
+
+// The accelerometer measures true height; with a launch temperature the
+// estimate gives it too, beside the barometer's pressure altitude.
+EstimateCell TrueApogeeCell(const FlightEstimate& e) {
+  if (!e.TrueApogeeAltitude.value)
+    return Cell(e.ApogeeAltitude, "ft", &e.ApogeeTime);
+  EstimateCell cell = Cell(e.TrueApogeeAltitude, "ft", &e.ApogeeTime);
+  cell.note = "true height above the pad, " + cell.note;
   return cell;
 }
 
@@ -29,10 +41,10 @@ std::optional<EstimateCell> EstimateCellFor(SummaryLabel valueLabel, const Fligh
     return Cell(e.MaxAcceleration, "ft/s/s", &e.MaxAccelerationTime);
   case kMaxVelocityValue:
     return Cell(e.MaxVelocity, "ft/s", &e.MaxVelocityTime);
-  // The fused altitude is the one best reading of both apogees.
   case kMaxBaroAltitudeValue:
-  case kMaxAccAltitudeValue:
     return Cell(e.ApogeeAltitude, "ft", &e.ApogeeTime);
+  case kMaxAccAltitudeValue:
+    return TrueApogeeCell(e);
   case kDrogueDescentRate:
     return Cell(e.DrogueDescentRate, "ft/s");
   case kMainDescentRate:

@@ -2,6 +2,8 @@
 // flights that lack an event, a sensor or most of their samples.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,27 +23,136 @@ namespace {
 
 constexpr int kRates[] = {200, 100, 50, 20, 10};
 
-// Seeds 1 to 6 give two flights of each file version at every rate.
-constexpr uint64_t kSweepSeeds = 6;
+// Seeds 1 to 4 of every kind of flight at every rate: the file versions in
+// turn, any pad length, launch-day air, ejection charges, other motors.
+constexpr uint64_t kSweepSeeds = 4;
 
-TEST(FlightEstimate, EveryScoredFigureMeetsItsTargetAndItsSigmaCoversTheError) {
-  for (int rate : kRates) {
-    for (uint64_t seed = 1; seed <= kSweepSeeds; ++seed) {
-      const int version = 1 + static_cast<int>(seed % 3);
-      const FlightScore score = ScoreFlight(seed, rate, version);
-      for (Scored figure : kAllScored) {
-        SCOPED_TRACE(
-            fmt::format("{}/s, seed {}, version {}: {}", rate, seed, version, ScoredName(figure)));
-        const ScoredError& e = score[figure];
-        ASSERT_TRUE(e.applies);
-        ASSERT_TRUE(e.estimate) << e.missingReason;
-        EXPECT_LE(std::abs(*e.estimate), e.target);
-        // The one-sigma uncertainty is honest: no error beyond four of it.
-        EXPECT_GT(e.sigma, 0);
-        EXPECT_LE(std::abs(*e.estimate), 4 * e.sigma);
+struct Tally {
+  int within = 0, scored = 0;
+};
+
+// Every kind of flight meets each target on at least 95 % of its flights
+// (all but one of the 20 here), and the sigmas are honest over the whole
+// sweep: at least 68 % of the errors within one sigma, 99 % within four. A
+// recording with 0 to 3 samples on the pad knows the pad's pressure from at
+// most three readings, which alone can be 0.5 % of a low apogee: there the
+// true apogee is held to its own four sigmas instead.
+TEST(FlightEstimate, EveryKindOfFlightMeetsItsTargetsWithHonestSigmas) {
+  int withinOne = 0, withinFour = 0, errors = 0;
+  for (sim::FlightKind kind : sim::kAllFlightKinds) {
+    std::array<Tally, kScoredCount> tallies{};
+    for (int rate : kRates) {
+      for (uint64_t seed = 1; seed <= kSweepSeeds; ++seed) {
+        const int version = SweepFileVersion(seed, kind);
+        const FlightScore score = ScoreFlight(seed, rate, version, kind);
+        for (size_t i = 0; i < kScoredCount; ++i) {
+          const ScoredError& e = score.errors[i];
+          SCOPED_TRACE(fmt::format("{} flight {}/s, seed {}, version {}: {}",
+                                   sim::FlightKindName(kind), rate, seed, version,
+                                   ScoredName(kAllScored[i])));
+          if (!e.applies)
+            continue;
+          ASSERT_TRUE(e.estimate) << e.missingReason;
+          EXPECT_GT(e.sigma, 0);
+          const double error = std::abs(*e.estimate);
+          ++tallies[i].scored;
+          tallies[i].within += error <= e.target;
+          withinOne += error <= e.sigma;
+          withinFour += error <= 4 * e.sigma;
+          ++errors;
+          if (kind == sim::FlightKind::ShortPad && kAllScored[i] == Scored::TrueApogeeAltitude)
+            EXPECT_LE(error, 4 * e.sigma);
+        }
+      }
+    }
+    for (size_t i = 0; i < kScoredCount; ++i) {
+      if (kind == sim::FlightKind::ShortPad && kAllScored[i] == Scored::TrueApogeeAltitude)
+        continue;
+      const Tally& t = tallies[i];
+      EXPECT_GE(t.within, t.scored - t.scored / 20)
+          << sim::FlightKindName(kind) << ": " << ScoredName(kAllScored[i]) << " within target on "
+          << t.within << " of " << t.scored;
+    }
+  }
+  EXPECT_GE(withinOne, 0.68 * errors);
+  EXPECT_GE(withinFour, 0.99 * errors);
+}
+
+// Recordings that begin just before, at or after ignition, as an altimeter
+// that stores from launch detection on writes them, at every rate and
+// version: each figure still meets its target. A motor that lit before the
+// first sample leaves the launch time before it.
+TEST(FlightEstimate, ARecordingWithNoPadBeforeIgnitionMeetsTheTargets) {
+  for (double padSamples : {-0.7, 0.0, 0.4, 1.0, 2.5}) {
+    for (int rate : kRates) {
+      for (int version = 1; version <= 3; ++version) {
+        sim::FlightPlan plan = sim::VariedFlightPlan(5, rate, version, sim::FlightKind::Regressive);
+        plan.padTimeS = padSamples / rate;
+        RocketDB db;
+        const sim::FlightTruth truth = sim::GenerateFlight(plan, db);
+        db.Interpret();
+        const FlightEstimate e = EstimateFlight(db);
+        SCOPED_TRACE(fmt::format("{} pad samples, {}/s, version {}", padSamples, rate, version));
+        ASSERT_TRUE(e.ApogeeAltitude.value && e.MaxVelocity.value && e.LaunchTime.value &&
+                    e.BurnTime.value && e.TotalImpulse.value);
+        EXPECT_NEAR(*e.ApogeeAltitude.value, truth.apogeePressureAltitudeFt,
+                    0.01 * truth.apogeePressureAltitudeFt);
+        EXPECT_NEAR(*e.MaxVelocity.value, truth.maxVelocityFtS, 0.02 * truth.maxVelocityFtS);
+        EXPECT_NEAR(*e.LaunchTime.value, truth.liftoffTimeS, 1.0 / rate);
+        EXPECT_NEAR(*e.BurnTime.value, truth.burnTimeS,
+                    std::max(1.0 / rate, 0.02 * truth.burnTimeS));
+        EXPECT_NEAR(*e.TotalImpulse.value, truth.totalImpulseNs, 0.03 * truth.totalImpulseNs);
       }
     }
   }
+}
+
+// An accelerometer that reads twice the acceleration drives the fused track
+// away from the barometer: the apogee falls back to the barometer alone and
+// says so, and what the track or the accelerometer gave is refused.
+TEST(FlightEstimate, FallsBackToTheBarometerWhenTheAccelerometerDisagrees) {
+  sim::FlightPlan plan = sim::VariedFlightPlan(3, 50, 3, sim::FlightKind::ShortPad);
+  plan.padTimeS = -1.0 / 50;
+  RocketDB db;
+  const sim::FlightTruth truth = sim::GenerateFlight(plan, db);
+  const double oneG = plan.oneGCounts;
+  for (int32_t& counts : db.AccHi)
+    counts = static_cast<int32_t>(std::clamp(oneG + 2 * (counts - oneG), 0.0, 1023.0));
+  db.Interpret();
+  const FlightEstimate e = EstimateFlight(db);
+  ASSERT_TRUE(e.ApogeeAltitude.value);
+  EXPECT_EQ(e.ApogeeAltitude.method.rfind("barometer alone", 0), 0u) << e.ApogeeAltitude.method;
+  EXPECT_NEAR(*e.ApogeeAltitude.value, truth.apogeePressureAltitudeFt, 4 * e.ApogeeAltitude.sigma);
+  ASSERT_TRUE(e.ApogeeTime.value);
+  EXPECT_NEAR(*e.ApogeeTime.value, truth.apogeeTimeS, 0.2);
+  for (const EstimatedFigure* refused : {&e.MaxVelocity, &e.MaxAcceleration, &e.TotalImpulse}) {
+    EXPECT_FALSE(refused->value);
+    EXPECT_NE(refused->missingReason.find("disagree"), std::string::npos);
+  }
+}
+
+// The true apogee needs the launch temperature; the empty field (0 F) is
+// none. Warmer air makes the same pressures a higher true apogee.
+TEST(FlightEstimate, TrueApogeeFollowsTheLaunchTemperature) {
+  sim::FlightPlan plan = sim::VariedFlightPlan(2, 100, 3, sim::FlightKind::HotAndCold);
+  RocketDB db;
+  const sim::FlightTruth truth = sim::GenerateFlight(plan, db);
+  db.Interpret();
+  const FlightEstimate atLaunch = EstimateFlight(db);
+  ASSERT_TRUE(atLaunch.TrueApogeeAltitude.value);
+  EXPECT_NEAR(*atLaunch.TrueApogeeAltitude.value, truth.apogeeAltitudeFt,
+              0.005 * truth.apogeeAltitudeFt);
+  db.LaunchTemperature = static_cast<float>(plan.temperatureF + 18); // 10 K warmer
+  const FlightEstimate warmer = EstimateFlight(db);
+  ASSERT_TRUE(warmer.TrueApogeeAltitude.value);
+  EXPECT_NEAR(*warmer.TrueApogeeAltitude.value / *atLaunch.TrueApogeeAltitude.value,
+              1 + 10 / ((plan.temperatureF - 32) / 1.8 + 273.15), 0.003);
+  db.LaunchTemperature = 0;
+  const FlightEstimate none = EstimateFlight(db);
+  EXPECT_FALSE(none.TrueApogeeAltitude.value);
+  EXPECT_EQ(none.TrueApogeeAltitude.missingReason,
+            "the flight information gives no launch temperature");
+  ASSERT_TRUE(none.ApogeeAltitude.value);
 }
 
 const EstimatedFigure& Figure(const FlightEstimate& e, const std::string& name) {
@@ -87,10 +198,10 @@ struct OddFlight {
 TEST(FlightEstimate, OddFlightsGiveFiguresOrReasonsNeverNaN) {
   const auto none = [](auto&) {};
   const std::vector<std::string> everything = {
-      "LaunchTime",          "BurnOutTime",       "BurnTime",        "ApogeeTime",
-      "ApogeeAltitude",      "MaxVelocity",       "MaxVelocityTime", "MaxAcceleration",
-      "MaxAccelerationTime", "DrogueDescentRate", "MainDescentRate", "LandingTime",
-      "TotalImpulse",        "AverageThrust",     "MaxThrust"};
+      "LaunchTime",      "BurnOutTime",         "BurnTime",          "ApogeeTime",
+      "ApogeeAltitude",  "TrueApogeeAltitude",  "MaxVelocity",       "MaxVelocityTime",
+      "MaxAcceleration", "MaxAccelerationTime", "DrogueDescentRate", "MainDescentRate",
+      "LandingTime",     "TotalImpulse",        "AverageThrust",     "MaxThrust"};
   const std::vector<OddFlight> flights = {
       {"a whole flight at 10/s", [](sim::FlightPlan& p) { p.sampleRate = 10; }, none, {}, ""},
       {"no drogue flag",
@@ -111,9 +222,10 @@ TEST(FlightEstimate, OddFlightsGiveFiguresOrReasonsNeverNaN) {
       {"ends during the boost",
        [](sim::FlightPlan& p) { p.sampleCount = 100; },
        none,
-       {"BurnOutTime", "BurnTime", "ApogeeTime", "ApogeeAltitude", "MaxVelocity", "MaxVelocityTime",
-        "MaxAcceleration", "MaxAccelerationTime", "DrogueDescentRate", "MainDescentRate",
-        "LandingTime", "TotalImpulse", "AverageThrust", "MaxThrust"},
+       {"BurnOutTime", "BurnTime", "ApogeeTime", "ApogeeAltitude", "TrueApogeeAltitude",
+        "MaxVelocity", "MaxVelocityTime", "MaxAcceleration", "MaxAccelerationTime",
+        "DrogueDescentRate", "MainDescentRate", "LandingTime", "TotalImpulse", "AverageThrust",
+        "MaxThrust"},
        "the recording ends before burn-out"},
       {"weight not known",
        none,

@@ -400,3 +400,86 @@ TEST(VariedFlightPlan, GivesReadableFlightsThatDifferBySeed) {
 
 } // namespace
 } // namespace kavro::sim
+
+namespace kavro::sim {
+namespace {
+
+// A motor lit before the recording began: the first sample is already in
+// the burn and lift-off lies before it.
+TEST(FlightGenerator, RecordsAMotorLitBeforeTheFirstSample) {
+  FlightPlan plan = InterpretablePlan(100, 3);
+  plan.noiseCounts = 0;
+  plan.padTimeS = -0.05;
+  RocketDB db;
+  const FlightTruth truth = GenerateFlight(plan, db);
+  EXPECT_LT(truth.liftoffTimeS, 0);
+  EXPECT_GT(db.AccHi.front(), plan.oneGCounts + plan.accGainCountsPerG);
+  EXPECT_GT(truth.apogeeAltitudeFt, 1000);
+}
+
+// The barometer in the air of the launch day: warm air reads a lower
+// pressure altitude than the true height, in the ratio of the pad's
+// temperature to the standard one; the standard air reads it as it is.
+TEST(FlightGenerator, LaunchDayAirSeparatesPressureAltitudeFromTrueHeight) {
+  for (double fahrenheit : {14.0, 104.0}) {
+    FlightPlan plan = InterpretablePlan(100, 3);
+    plan.temperatureF = fahrenheit;
+    RocketDB db;
+    plan.baroInLaunchAir = false;
+    const FlightTruth standard = GenerateFlight(plan, db);
+    EXPECT_NEAR(standard.apogeePressureAltitudeFt, standard.apogeeAltitudeFt, 0.5);
+    plan.baroInLaunchAir = true;
+    const FlightTruth launchDay = GenerateFlight(plan, db);
+    const double padKelvin = (fahrenheit - 32) / 1.8 + 273.15;
+    const double standardKelvin = 288.15 - 0.0019812 * PressureAltitudeFt(plan.padPressureKpa);
+    EXPECT_NEAR(launchDay.apogeeAltitudeFt / launchDay.apogeePressureAltitudeFt,
+                padKelvin / standardKelvin, 0.002)
+        << fahrenheit << " F";
+  }
+}
+
+// An ejection charge raises the bay's pressure at the deployment sample; a
+// flight near Mach 1 dips the port's pressure.
+TEST(FlightGenerator, EjectionChargesAndTransonicFlightDisturbTheBarometer) {
+  FlightPlan plan = VariedFlightPlan(1, 100, 3, FlightKind::Transonic);
+  plan.noiseCounts = 0;
+  RocketDB disturbed, clean;
+  const FlightTruth truth = GenerateFlight(plan, disturbed);
+  ASSERT_GT(truth.maxMachNumber, 0.95);
+  ASSERT_GT(truth.drogueSample, 0);
+  plan.ejectionSpikeKpa = 0;
+  plan.transonicDipShare = 0;
+  GenerateFlight(plan, clean);
+  const auto drogue = static_cast<size_t>(truth.drogueSample);
+  // Pressure up is more counts on this sensor.
+  EXPECT_GT(disturbed.BaroHi[drogue], clean.BaroHi[drogue] + 3);
+  int deepestDip = 0;
+  for (size_t k = 0; k < drogue; ++k)
+    deepestDip = std::max(deepestDip, clean.BaroHi[k] - disturbed.BaroHi[k]);
+  EXPECT_GT(deepestDip, 3);
+}
+
+// Each kind of flight is what it says, and the sensors can read it.
+TEST(VariedFlightPlan, EachKindFliesWhatItNames) {
+  for (FlightKind kind : kAllFlightKinds) {
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(std::string(FlightKindName(kind)) + ", seed " + std::to_string(seed));
+      const FlightPlan plan = VariedFlightPlan(seed, 50, 3, kind);
+      RocketDB db;
+      const FlightTruth truth = GenerateFlight(plan, db);
+      EXPECT_GT(truth.apogeeAltitudeFt, plan.mainAltitudeFt + 500);
+      EXPECT_GT(truth.mainSample, truth.drogueSample);
+      const bool clipped = std::any_of(db.AccHi.begin(), db.AccHi.end(),
+                                       [](int32_t counts) { return counts >= 1023; });
+      EXPECT_EQ(clipped, kind == FlightKind::Clipped);
+      EXPECT_EQ(truth.maxMachNumber > 0.9, kind == FlightKind::Transonic);
+      const double padSamples = *plan.padTimeS * 50;
+      if (kind == FlightKind::ShortPad)
+        EXPECT_LE(padSamples, 3);
+      EXPECT_EQ(plan.baroInLaunchAir, true);
+    }
+  }
+}
+
+} // namespace
+} // namespace kavro::sim
