@@ -1,5 +1,7 @@
 #include <iostream>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/flight_json.h"
@@ -8,6 +10,7 @@
 #include "core/kdf_file.h"
 #include "sim/flight_generator.h"
 #include "sim/legacy_flight_files.h"
+#include "sim/varied_flight.h"
 
 namespace kavro::cli {
 namespace {
@@ -17,7 +20,24 @@ struct SimulateOptions {
   sim::FlightPlan plan;
   bool truth = false;
   std::string format = "kdf";
+  std::string kind; // empty: the rocket of the options
+  std::optional<double> padSeconds;
 };
+
+// The varied flight of a kind in place of the options' rocket; the
+// recording's rate, version, length and seed stay the options'.
+sim::FlightPlan PlanToFly(const SimulateOptions& options) {
+  sim::FlightPlan plan = options.plan;
+  for (sim::FlightKind kind : sim::kAllFlightKinds)
+    if (options.kind == sim::FlightKindName(kind)) {
+      plan = sim::VariedFlightPlan(plan.seed, plan.sampleRate, plan.fileVersion, kind);
+      plan.sampleCount = options.plan.sampleCount;
+      plan.profile = options.plan.profile;
+    }
+  if (options.padSeconds)
+    plan.padTimeS = options.padSeconds;
+  return plan;
+}
 
 FloatJson TruthToJson(const sim::FlightTruth& truth) {
   FloatJson j;
@@ -25,7 +45,11 @@ FloatJson TruthToJson(const sim::FlightTruth& truth) {
   j["burnoutTimeS"] = truth.burnoutTimeS;
   j["apogeeTimeS"] = truth.apogeeTimeS;
   j["apogeeAltitudeFt"] = truth.apogeeAltitudeFt;
+  j["apogeePressureAltitudeFt"] = truth.apogeePressureAltitudeFt;
+  j["liftoffTimeS"] = truth.liftoffTimeS;
+  j["burnTimeS"] = truth.burnTimeS;
   j["maxVelocityFtS"] = truth.maxVelocityFtS;
+  j["maxMachNumber"] = truth.maxMachNumber;
   j["drogueAltitudeFt"] = truth.drogueAltitudeFt;
   j["mainAltitudeFt"] = truth.mainAltitudeFt;
   j["drogueSample"] = truth.drogueSample;
@@ -64,15 +88,15 @@ int RunSimulateLegacy(const SimulateOptions& options) {
   Status saved;
   try {
     if (options.format == "tessik") {
-      sim::TessikFlightFiles files = sim::GenerateTessikFlight(options.plan);
+      sim::TessikFlightFiles files = sim::GenerateTessikFlight(PlanToFly(options));
       saved = WriteFileAtomically(options.output, files.dat);
       if (saved.ok())
         saved = WriteFileAtomically(CalibrationPathFor(options.output), files.cal);
       truth = TessikTruthToJson(files.truth);
     } else {
       sim::LegacyFlightFile file = options.format == "pre098"
-                                       ? sim::GeneratePre098Flight(options.plan)
-                                       : sim::GenerateOldCsvFlight(options.plan);
+                                       ? sim::GeneratePre098Flight(PlanToFly(options))
+                                       : sim::GenerateOldCsvFlight(PlanToFly(options));
       saved = WriteFileAtomically(options.output, file.bytes);
       truth = TruthToJson(file.truth);
     }
@@ -92,7 +116,7 @@ int RunSimulate(SimulateOptions options) {
   RocketDB db;
   sim::FlightTruth truth;
   try {
-    truth = sim::GenerateFlight(options.plan, db);
+    truth = sim::GenerateFlight(PlanToFly(options), db);
   } catch (const std::invalid_argument& error) {
     return Report(Status::Fail(error.what()), kBadInput);
   }
@@ -143,6 +167,17 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
                    "beside it), an old CSV export or a pre-0.98 data file")
       ->check(CLI::IsMember({"kdf", "tessik", "csv-old", "pre098"}))
       ->capture_default_str();
+  std::vector<std::string> kinds;
+  for (sim::FlightKind kind : sim::kAllFlightKinds)
+    kinds.emplace_back(sim::FlightKindName(kind));
+  simulate
+      ->add_option("--kind", options->kind,
+                   "Fly a varied flight of this kind (for the seed) instead of the rocket above: "
+                   "launch-day air, ejection charges, and what the kind names")
+      ->check(CLI::IsMember(kinds));
+  simulate->add_option("--pad-seconds", options->padSeconds,
+                       "Seconds from the first sample to ignition; below 0 (to -1) the motor lit "
+                       "before the recording began");
   simulate->add_flag("--truth", options->truth,
                      "Print what really happened (apogee, burn-out, events) as JSON");
   simulate->callback([options, &exitCode] { exitCode = RunSimulate(*options); });
