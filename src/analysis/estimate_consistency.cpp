@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/estimate_samples.h"
+
 namespace kavro {
 namespace {
 
@@ -33,6 +35,22 @@ bool FusedApogeeHolds(const ConsistencyCheck& check, const FlightEstimate& e) {
   const double allowed = kAgreeSigmas * std::hypot(e.ApogeeAltitude.sigma * scale, baro.sigma) +
                          kAgreeShare * std::abs(baro.value);
   return std::abs(fused - baro.value) <= allowed;
+}
+
+// The fused peak speed (ft/s) is too low to have carried the rocket from
+// where it was reached up to the barometer's apogee.
+bool PeakSpeedTooLow(const ConsistencyCheck& check, const FlightEstimate& e) {
+  if (!e.MaxVelocity.value || !check.barometerApogee || !check.altitudeAtMaxVelocity)
+    return false;
+  const double climb = check.barometerApogee->value - *check.altitudeAtMaxVelocity;
+  if (!(climb > 0))
+    return false;
+  const double needed = std::sqrt(2 * kGravityFtS2 * climb);
+  // d(needed) = g d(climb) / needed.
+  const double climbSigma =
+      std::hypot(check.barometerApogee->sigma, check.altitudeAtMaxVelocitySigma);
+  const double sigma = std::hypot(e.MaxVelocity.sigma, kGravityFtS2 * climbSigma / needed);
+  return *e.MaxVelocity.value < needed - kAgreeSigmas * sigma;
 }
 
 } // namespace
@@ -70,6 +88,12 @@ void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e) {
       for (EstimatedFigure* f : {&e.ApogeeAltitude, &e.TrueApogeeAltitude, &e.ApogeeTime})
         Refuse(*f, kDisagree);
     }
+  }
+  if (PeakSpeedTooLow(check, e)) {
+    const std::string reason =
+        "the fused peak speed is too low to reach the apogee the barometer shows";
+    Refuse(e.MaxVelocity, reason);
+    Refuse(e.MaxVelocityTime, reason);
   }
   // Burn-out comes after launch and before apogee, or it is not burn-out.
   if (e.BurnOutTime.value) {

@@ -14,6 +14,10 @@ struct ConsistencyCheck {
   std::optional<PeakFix> barometerApogee;
   double padSigma = 0; // true ft: how well the pad's reading is known
   double trueFeetPerPressureFoot = 1;
+  // The barometer's altitude (true ft) around the moment of the fused peak
+  // speed, with its sigma; none where it has no readings there.
+  std::optional<double> altitudeAtMaxVelocity;
+  double altitudeAtMaxVelocitySigma = 0;
 };
 
 // The fusion leans on the accelerometer between barometer readings; a wrong
@@ -23,8 +27,9 @@ struct ConsistencyCheck {
 // before the launch, the apogee falls back to the barometer alone (its
 // wider sigma and the method said), and the figures read from the fused
 // track and the accelerometer (peak speed and acceleration, the motor) are
-// refused with the reason. Burn-out must
-// lie between launch and apogee.
+// refused with the reason. The peak speed must be at least what it takes to
+// coast against gravity alone from where it was reached to the barometer's
+// apogee, and burn-out must lie between launch and apogee.
 void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e);
 
 } // namespace kavro

@@ -28,6 +28,9 @@ constexpr size_t kRoughAverage = 5;
 constexpr double kLongestTailS = 0.25;
 // A parachute brings the descent to its steady rate within this long.
 constexpr double kParachuteSettleS = 2;
+// The barometer's altitude at the peak speed is averaged over this long on
+// either side.
+constexpr double kAroundPeakS = 0.05;
 
 EstimatedFigure Given(const TimeFix& fix) {
   return EstimatedFigure::Given(fix.time, fix.sigma);
@@ -136,6 +139,33 @@ void StartTrack(const Reading& r, FusionInput& input) {
   input.firstVelocityVariance = speedSigma * speedSigma;
   const double climbed = 0.5 * a0 * since * since;
   input.firstAltitudeVariance += climbed * climbed;
+}
+
+// The barometer's mean altitude over a few readings around a moment.
+void AltitudeAround(const Reading& r, double time, ConsistencyCheck& check) {
+  const double p = r.samples.period;
+  const auto centre = static_cast<long>(std::lround(time / p));
+  const long half = std::max(2L, std::lround(kAroundPeakS / p));
+  double sum = 0, variance = 0;
+  size_t count = 0;
+  for (long k = centre - half; k <= centre + half; ++k) {
+    if (k < 0 || static_cast<size_t>(k) >= r.altitude.size())
+      continue;
+    const auto at = static_cast<size_t>(k);
+    if (std::isfinite(r.altitude[at])) {
+      sum += r.altitude[at];
+      variance += r.altitudeVariance[at];
+      ++count;
+    }
+  }
+  if (count == 0)
+    return;
+  const double n = static_cast<double>(count);
+  check.altitudeAtMaxVelocity = sum / n;
+  // The rocket climbs fast there: the mean is of the window, not the moment.
+  const double spread = static_cast<double>(half) * p *
+                        (*std::max_element(r.track.velocity.begin(), r.track.velocity.end()));
+  check.altitudeAtMaxVelocitySigma = std::hypot(std::sqrt(variance) / n, spread / std::sqrt(3.0));
 }
 
 void FillFusedSeries(const Reading& r, FlightEstimate& e) {
@@ -408,8 +438,11 @@ FlightEstimate EstimateFlight(const RocketDB& db) {
   ConsistencyCheck check;
   check.trueFeetPerPressureFoot = r.air.trueFeetPerPressureFoot;
   check.padSigma = r.air.trueFeetPerPressureFoot * r.pad.altitudeSigma;
-  if (r.pad.baroAvailable)
+  if (r.pad.baroAvailable) {
     check.barometerApogee = BarometerApogee(r.altitude, r.altitudeVariance, onset, p);
+    if (e.MaxVelocityTime.value)
+      AltitudeAround(r, *e.MaxVelocityTime.value, check);
+  }
   CheckAgainstBarometer(check, e);
   RefuseNonFinite(e);
   return e;

@@ -150,6 +150,11 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
               kProblemText);
     summaryHeight += kLineMm * 2;
   }
+  if (!texts.estimateNote.empty()) {
+    page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
+              Q(texts.estimateNote), page.Font(7.5), Qt::AlignLeft | Qt::TextWordWrap, kMutedText);
+    summaryHeight += kLineMm * 2;
+  }
   y += std::max(rocketHeight + 2 + launchHeight, summaryHeight) + 1.5;
   page.Rule(x, y, width);
   y += kGapMm / 2;

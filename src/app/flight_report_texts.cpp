@@ -32,6 +32,19 @@ std::string StripNewline(std::string text) {
   return text;
 }
 
+// Which apogee each row of the estimate column gives, and how it was found.
+std::string EstimateApogeeNote(const RocketDB& db, const FlightEstimate& estimate) {
+  std::string note;
+  if (estimate.TrueApogeeAltitude.value)
+    note = fmt::format("Best estimate: pressure altitude in the barometric row, true height at "
+                       "{:.1f} \u00B0F on the pad in the accelerometer row.",
+                       db.LaunchTemperature);
+  if (!estimate.ApogeeAltitude.method.empty())
+    note += (note.empty() ? "" : " ") + std::string("Apogee from the ") +
+            estimate.ApogeeAltitude.method + ".";
+  return note;
+}
+
 } // namespace
 
 FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate& estimate,
@@ -66,6 +79,7 @@ FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate
   }
   if (!db.InterpretProblem.empty())
     texts.interpretProblem = "This flight could not be interpreted: " + db.InterpretProblem + ".";
+  texts.estimateNote = EstimateApogeeNote(db, estimate);
   if (thrustDone) {
     const MotorFigureTexts figures = FormatMotorFigures(db);
     texts.motorFigures = {

@@ -28,6 +28,7 @@ struct FlightReportTexts {
   std::vector<ReportField> launch; // the launch site and motor data
   std::vector<ReportSummaryRow> summary;
   std::string interpretProblem;          // why the flight has no derived values; "" for most
+  std::string estimateNote;              // which apogee the estimate column gives, and how
   std::vector<std::string> motorFigures; // as the motor window shows them; empty without
 };
 
