@@ -13,6 +13,11 @@ constexpr double kRestSeconds = 4;
 constexpr size_t kFewestRestSamples = 40;
 // Slower than this the rocket is not descending under any parachute, ft/s.
 constexpr double kRestingFtS = 2;
+// The last seconds of a recording count as rest while their line falls
+// slower than this, ft/s: a barometer whose reading flips between two
+// counts now and then tilts a line over a few seconds by a few ft/s, and the
+// slowest parachute still falls at three times this.
+constexpr double kRestSlopeFtS = 5;
 // The barometer's altitude is averaged over this long to find the landing.
 constexpr double kAverageSeconds = 0.5;
 constexpr size_t kFewestAveraged = 5;
@@ -45,7 +50,7 @@ std::optional<LandingFix> FindLanding(const std::vector<double>& altitude,
   const LineFit end = FitLine(altitude, variance, n - rest, n, period);
   if (end.count < rest / 2)
     return std::nullopt;
-  if (std::abs(end.slope) > std::max(3 * end.slopeSigma, kRestingFtS))
+  if (std::abs(end.slope) > std::max(3 * end.slopeSigma, kRestSlopeFtS))
     return std::nullopt;
   const double restAltitude = end.intercept + end.slope * end.meanTime;
 

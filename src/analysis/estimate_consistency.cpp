@@ -58,7 +58,8 @@ bool PeakSpeedTooLow(const ConsistencyCheck& check, const FlightEstimate& e) {
 void CheckAgainstBarometer(const ConsistencyCheck& check, FlightEstimate& e) {
   if (e.ApogeeAltitude.value && !FusedApogeeHolds(check, e)) {
     for (EstimatedFigure* f :
-         {&e.MaxVelocity, &e.MaxVelocityTime, &e.TotalImpulse, &e.AverageThrust, &e.MaxThrust})
+         {&e.MaxVelocity, &e.MaxVelocityTime, &e.MaxAcceleration, &e.MaxAccelerationTime,
+          &e.TotalImpulse, &e.AverageThrust, &e.MaxThrust})
       Refuse(*f, kDisagree);
     if (e.MotorClass.value) {
       e.MotorClass = {};

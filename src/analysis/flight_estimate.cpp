@@ -168,19 +168,28 @@ void AltitudeAround(const Reading& r, double time, ConsistencyCheck& check) {
   check.altitudeAtMaxVelocitySigma = std::hypot(std::sqrt(variance) / n, spread / std::sqrt(3.0));
 }
 
+// The track's altitudes are measured from the pad's averaged reading;
+// where it starts on the pad, its own start is the better pad: the whole
+// flight placed it against the barometer.
+double TrackPad(const Reading& r) {
+  return r.launch.firstMotion > 0 ? r.track.AltitudeAt(r.track.first) : 0.0;
+}
+
 void FillFusedSeries(const Reading& r, FlightEstimate& e) {
   const size_t n = r.samples.size();
   e.Altitude.assign(n, 0.0f);
   e.Velocity.assign(n, 0.0f);
   const FusedTrack& t = r.track;
+  const double pad = TrackPad(r);
   for (size_t k = t.first; k < n; ++k) {
     if (t.Holds(k)) {
-      e.Altitude[k] = static_cast<float>(t.AltitudeAt(k));
+      e.Altitude[k] = static_cast<float>(t.AltitudeAt(k) - pad);
       e.Velocity[k] = static_cast<float>(t.VelocityAt(k));
     } else {
       // On the ground again.
-      e.Altitude[k] = static_cast<float>(r.landing ? r.landing->restAltitude
-                                                   : t.AltitudeAt(t.first + t.altitude.size() - 1));
+      const double rest =
+          r.landing ? r.landing->restAltitude : t.AltitudeAt(t.first + t.altitude.size() - 1);
+      e.Altitude[k] = static_cast<float>(rest - pad);
     }
   }
 }
@@ -268,14 +277,13 @@ void EstimateAscent(const RocketDB& db, const Reading& r, size_t onset, FlightEs
   const auto apogee = FindApogee(track, onset, p);
   if (apogee) {
     e.ApogeeTime = Given(apogee->time);
-    // Every altitude is measured from the pad's averaged reading.
     const double scale = r.air.trueFeetPerPressureFoot;
+    const double height = apogee->value - TrackPad(r);
     const double sigma = std::hypot(apogee->sigma, scale * r.pad.altitudeSigma);
-    e.ApogeeAltitude = EstimatedFigure::Given(apogee->value / scale, sigma / scale);
+    e.ApogeeAltitude = EstimatedFigure::Given(height / scale, sigma / scale);
     e.TrueApogeeAltitude =
         r.air.temperatureKnown
-            ? EstimatedFigure::Given(apogee->value,
-                                     std::hypot(sigma, r.air.TrueHeightSigma(apogee->value)))
+            ? EstimatedFigure::Given(height, std::hypot(sigma, r.air.TrueHeightSigma(height)))
             : EstimatedFigure::Missing("the flight information gives no launch temperature");
   } else {
     e.ApogeeTime = EstimatedFigure::Missing("the recording ends before apogee");

@@ -178,6 +178,10 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
   simulate->add_option("--pad-seconds", options->padSeconds,
                        "Seconds from the first sample to ignition; below 0 (to -1) the motor lit "
                        "before the recording began");
+  simulate->add_flag_callback(
+      "--standard-air", [options] { options->plan.baroInLaunchAir = false; },
+      "Let the barometer read the standard atmosphere through the pad's pressure instead of "
+      "the air of the launch temperature");
   simulate->add_flag("--truth", options->truth,
                      "Print what really happened (apogee, burn-out, events) as JSON");
   simulate->callback([options, &exitCode] { exitCode = RunSimulate(*options); });

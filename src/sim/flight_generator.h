@@ -49,9 +49,9 @@ struct FlightPlan {
   // The barometer reads the air of a troposphere that has the launch
   // temperature on the pad, so that its pressure altitude differs from the
   // true altitude as on a real hot or cold day. Off: it reads the standard
-  // atmosphere through the pad's pressure (the flights the golden files
-  // hold).
-  bool baroInLaunchAir = false;
+  // atmosphere through the pad's pressure whatever the temperature (the
+  // flights of the golden files).
+  bool baroInLaunchAir = true;
 
   // Sensors.
   double oneGCounts =

@@ -50,7 +50,6 @@ FlightPlan ClassicPlan(Draw& draw, FlightPlan plan) {
 
   // A pre-launch buffer of 30 to 60 samples, ignition anywhere in a period.
   plan.padTimeS = draw.Between(30, 60) / plan.sampleRate;
-  plan.baroInLaunchAir = true;
   return plan;
 }
 
@@ -163,7 +162,6 @@ FlightPlan FieldPlan(Draw& draw, FlightKind kind, FlightPlan plan) {
   plan.mainDescentFtS = draw.Between(14, 24);
   plan.mainAltitudeFt = draw.Between(350, 650);
 
-  plan.baroInLaunchAir = true;
   plan.padPressureKpa = draw.Between(92, 101.3);
   double celsius = draw.Between(-10, 40);
   if (kind == FlightKind::HotAndCold)

@@ -68,7 +68,7 @@ TEST(EstimateConsistency, FiguresTheBarometerContradictsFallBackOrAreRefused) {
          e.ApogeeAltitude = EstimatedFigure::Given(3900, 11);
        },
        true,
-       {"MaxVelocity", "TotalImpulse"}},
+       {"MaxVelocity", "MaxVelocityTime", "MaxAcceleration", "TotalImpulse"}},
       {"a peak speed too low to coast to the apogee",
        [](FlightEstimate& e, ConsistencyCheck&) { e.MaxVelocity = EstimatedFigure::Given(300, 3); },
        false,

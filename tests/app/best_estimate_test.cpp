@@ -104,13 +104,17 @@ private slots:
       const char* unit;
       double scale;
       const EstimatedFigure* time;
+      const char* note = "";
     };
+    // The barometer's row gives the pressure altitude it reads; the
+    // accelerometer's the true height, with the launch temperature.
     const Row rows[] = {
         {kMaxGValue, &e.MaxAcceleration, "G", 32.15, &e.MaxAccelerationTime},
         {kMaxAccValue, &e.MaxAcceleration, "ft/s/s", 1, &e.MaxAccelerationTime},
         {kMaxVelocityValue, &e.MaxVelocity, "ft/s", 1, &e.MaxVelocityTime},
         {kMaxBaroAltitudeValue, &e.ApogeeAltitude, "ft", 1, &e.ApogeeTime},
-        {kMaxAccAltitudeValue, &e.ApogeeAltitude, "ft", 1, &e.ApogeeTime},
+        {kMaxAccAltitudeValue, &e.TrueApogeeAltitude, "ft", 1, &e.ApogeeTime,
+         "true height above the pad, "},
         {kDrogueDescentRate, &e.DrogueDescentRate, "ft/s", 1, nullptr},
         {kMainDescentRate, &e.MainDescentRate, "ft/s", 1, nullptr},
     };
@@ -119,9 +123,10 @@ private slots:
       QVERIFY2(row.figure->value, qPrintable(cell.accessibleName()));
       QCOMPARE(cell.text(),
                PlusMinus(*row.figure->value / row.scale, row.unit, row.figure->sigma / row.scale));
-      const QString when =
-          row.time ? QString::asprintf("at %.3f s \u00b1 %.3f", *row.time->value, row.time->sigma)
-                   : QString();
+      const QString when = row.time ? QString::fromLatin1(row.note) +
+                                          QString::asprintf("at %.3f s \u00b1 %.3f",
+                                                            *row.time->value, row.time->sigma)
+                                    : QString();
       QCOMPARE(cell.toolTip(), when);
       QCOMPARE(Accessible(cell, QAccessible::Description), when);
     }

@@ -16,10 +16,11 @@ namespace {
 using nlohmann::ordered_json;
 
 const std::set<std::string> kEstimateKeys = {
-    "LaunchTime",          "BurnOutTime",       "BurnTime",        "ApogeeTime",
-    "ApogeeAltitude",      "MaxVelocity",       "MaxVelocityTime", "MaxAcceleration",
-    "MaxAccelerationTime", "DrogueDescentRate", "MainDescentRate", "LandingTime",
-    "TotalImpulse",        "AverageThrust",     "MaxThrust",       "MotorClass"};
+    "LaunchTime",      "BurnOutTime",         "BurnTime",          "ApogeeTime",
+    "ApogeeAltitude",  "TrueApogeeAltitude",  "MaxVelocity",       "MaxVelocityTime",
+    "MaxAcceleration", "MaxAccelerationTime", "DrogueDescentRate", "MainDescentRate",
+    "LandingTime",     "TotalImpulse",        "AverageThrust",     "MaxThrust",
+    "MotorClass"};
 
 std::set<std::string> Keys(const ordered_json& object) {
   std::set<std::string> keys;
@@ -46,7 +47,7 @@ TEST(KavroEstimate, TheBlockFollowsTheUnchangedSummary) {
   const std::string block = both.out.substr(exact.out.size());
   size_t at = 0;
   for (const char* label :
-       {"Best estimate", "Launch", "Burn-out", "Burn time", "Apogee", "Max velocity",
+       {"Best estimate", "Launch", "Burn-out", "Burn time", "Apogee", "True apogee", "Max velocity",
         "Max acceleration", "Drogue descent", "Main descent", "Landing", "Total impulse",
         "Average thrust", "Max thrust", "Motor class"}) {
     SCOPED_TRACE(label);
@@ -58,7 +59,7 @@ TEST(KavroEstimate, TheBlockFollowsTheUnchangedSummary) {
   EXPECT_EQ(block.find("nan"), std::string::npos) << block;
 }
 
-TEST(KavroEstimate, JsonAddsTheThreeObjectsAfterTheUnchangedFields) {
+TEST(KavroEstimate, JsonAddsItsObjectsAfterTheUnchangedFields) {
   TempDir dir;
   const std::string path = dir.file("flight.kdf");
   const ProcessResult made =
@@ -71,18 +72,22 @@ TEST(KavroEstimate, JsonAddsTheThreeObjectsAfterTheUnchangedFields) {
   const ordered_json both = ordered_json::parse(result.out);
 
   ordered_json withoutEstimate = both;
-  for (const char* key : {"Estimate", "EstimateUncertainty", "EstimateMissing"})
+  for (const char* key : {"Estimate", "EstimateUncertainty", "EstimateMissing", "EstimateMethod"})
     withoutEstimate.erase(key);
   EXPECT_EQ(withoutEstimate.dump(), exact.dump());
-  const auto last = std::prev(both.end(), 3);
+  const auto last = std::prev(both.end(), 4);
   EXPECT_EQ(last.key(), "Estimate");
 
   const ordered_json& given = both["Estimate"];
   EXPECT_EQ(Keys(given), kEstimateKeys);
   EXPECT_EQ(Keys(both["EstimateUncertainty"]), kEstimateKeys);
   EXPECT_TRUE(both["EstimateMissing"].empty());
-  const double apogee = truth["apogeeAltitudeFt"];
+  EXPECT_TRUE(both["EstimateMethod"].empty());
+  // The altimeter's apogee is a pressure altitude; the true one geometric.
+  const double apogee = truth["apogeePressureAltitudeFt"];
   EXPECT_NEAR(given["ApogeeAltitude"].get<double>(), apogee, 0.01 * apogee);
+  const double trueApogee = truth["apogeeAltitudeFt"];
+  EXPECT_NEAR(given["TrueApogeeAltitude"].get<double>(), trueApogee, 0.005 * trueApogee);
   EXPECT_NEAR(given["TotalImpulse"].get<double>(), truth["totalImpulseNs"].get<double>(),
               0.03 * truth["totalImpulseNs"].get<double>());
   EXPECT_EQ(given["MotorClass"].get<std::string>().substr(0, 1), "H");

@@ -18,8 +18,10 @@ struct GoldenFlight {
 };
 
 const std::vector<GoldenFlight> kGoldenFlights{
-    {"v3-100hz", {"--seed", "7", "--rate", "100", "--version", "3", "--samples", "1500"}},
-    {"v1-20hz", {"--seed", "8", "--rate", "20", "--version", "1", "--samples", "700"}},
+    {"v3-100hz",
+     {"--seed", "7", "--rate", "100", "--version", "3", "--samples", "1500", "--standard-air"}},
+    {"v1-20hz",
+     {"--seed", "8", "--rate", "20", "--version", "1", "--samples", "700", "--standard-air"}},
 };
 
 void CompareOrUpdate(const std::string& goldenPath, const std::string& actual) {

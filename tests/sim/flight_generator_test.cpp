@@ -194,6 +194,7 @@ TEST(FlightGenerator, SensorsReadTheFlightsAccelerationAndPressure) {
   plan.noiseCounts = 0;
   plan.dragCoefficient = 0;
   plan.oneGCounts = 500;
+  plan.baroInLaunchAir = false; // the standard atmosphere, as the formula below
   RocketDB db;
   const FlightTruth truth = GenerateFlight(plan, db);
   auto at = [&](double seconds) { return static_cast<size_t>(std::lround(seconds * 200)); };
@@ -474,8 +475,9 @@ TEST(VariedFlightPlan, EachKindFliesWhatItNames) {
       EXPECT_EQ(clipped, kind == FlightKind::Clipped);
       EXPECT_EQ(truth.maxMachNumber > 0.9, kind == FlightKind::Transonic);
       const double padSamples = *plan.padTimeS * 50;
-      if (kind == FlightKind::ShortPad)
+      if (kind == FlightKind::ShortPad) {
         EXPECT_LE(padSamples, 3);
+      }
       EXPECT_EQ(plan.baroInLaunchAir, true);
     }
   }
