@@ -44,10 +44,17 @@ void TForm1::Com1Click() {
   if (!context_.HasObjects())
     return;
   AltimeterLink& link = context_.link();
-  portForm_->SetPorts(ListPorts(&link.port()), QString::fromStdString(link.PortName()));
+  // The configured port and the last one that connected stay offered after
+  // a hang-up, so that the user can choose them again.
+  std::string configured = link.PortName();
+  if (configured.empty())
+    configured = context_.settings().ComPort.toStdString();
+  portForm_->SetPorts(ListPorts(&link.port(), {}, {configured, link.LastConnectedPort()}),
+                      QString::fromStdString(configured));
   if (dialogs_.ShowModal(*portForm_) != QDialog::Accepted)
     return;
-  // With no port listed OK is disabled; there is nothing to connect to.
+  // With no port listed and none typed OK is disabled; there is nothing to
+  // connect to.
   const QString port = portForm_->SelectedPort();
   if (port.isEmpty())
     return;

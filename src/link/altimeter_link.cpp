@@ -48,6 +48,7 @@ int32_t AltimeterLink::Connect(const std::string& portName) {
     RemoveCallbacks();
     return code;
   }
+  lastConnected_ = portName;
   engine_.LinkUp(1);
   return code;
 }

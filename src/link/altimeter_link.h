@@ -41,7 +41,11 @@ public:
   // has changed. Returns the trace write's outcome.
   Status Disconnect();
   bool IsConnected() const;
+  // The port last asked for, whether it opened or not: the configured port.
   std::string PortName() const;
+  // The last port that opened; empty before the first. Connect and this
+  // are called from the thread that owns the link.
+  const std::string& LastConnectedPort() const { return lastConnected_; }
   std::string LastOpenError() const;
   // The last open failed for lack of permission (see Tserial_event).
   bool LastOpenDenied() const;
@@ -91,6 +95,7 @@ private:
   std::atomic<uint64_t> received_{0};
   std::atomic<uint64_t> sent_{0};
   std::atomic<uint64_t> recent_{0}; // written by the port thread alone
+  std::string lastConnected_;
   Tserial_event port_;
   TracingOutput output_{*this};
   TVORN2 engine_;

@@ -1,5 +1,6 @@
 #include "link/port_description.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -62,6 +63,20 @@ std::string UsbDescription(fs::path folder, const fs::path& sysfsRoot) {
   return {};
 }
 
+std::string NoPermissionNote(const std::string& devicePath) {
+  return fmt::format("no permission: add your user to the '{}' group and log in again",
+                     PortGroup(devicePath));
+}
+
+// Whether a port of that name is listed already, perhaps by another name
+// of the same device ("COM2" and "/dev/ttyS1").
+bool Listed(const std::vector<PortEntry>& entries, const std::string& name) {
+  const std::string device = DevicePathFor(name);
+  return std::any_of(entries.begin(), entries.end(), [&](const PortEntry& entry) {
+    return entry.name == name || DevicePathFor(entry.name) == device;
+  });
+}
+
 } // namespace
 
 std::string DescribePort(const std::string& portName, const std::string& sysfsRoot) {
@@ -78,18 +93,36 @@ std::string DescribePort(const std::string& portName, const std::string& sysfsRo
   return usb.empty() ? kBuiltInDescription : usb;
 }
 
+PortEntry CheckedPortEntry(const std::string& portName) {
+  const std::string device = DevicePathFor(portName);
+  switch (PresenceOf(device)) {
+  case PortPresence::Missing:
+    return {portName, kNotPresentDescription};
+  case PortPresence::Denied:
+    return {portName, NoPermissionNote(device), true};
+  case PortPresence::Present:
+    break;
+  }
+  return {portName, DescribePort(portName)};
+}
+
 std::vector<PortEntry> ListPorts(const Tserial_event* connected,
-                                 const std::vector<std::string>& extraCandidates) {
+                                 const std::vector<std::string>& extraCandidates,
+                                 const RememberedPorts& remembered) {
   std::vector<PortEntry> entries;
-  for (std::string& name : EnumeratePorts(connected, extraCandidates)) {
-    std::string description = DescribePort(name);
-    entries.push_back({std::move(name), std::move(description)});
-  }
-  for (std::string& name : DeniedPorts(extraCandidates)) {
-    std::string note = fmt::format(
-        "no permission: add your user to the '{}' group and log in again", PortGroup(name));
-    entries.push_back({std::move(name), std::move(note), true});
-  }
+  for (const std::string& name : {remembered.configured, remembered.lastConnected})
+    if (!name.empty() && !Listed(entries, name))
+      entries.push_back(CheckedPortEntry(name));
+  for (std::string& name : EnumeratePorts(connected, extraCandidates))
+    if (!Listed(entries, name)) {
+      std::string description = DescribePort(name);
+      entries.push_back({std::move(name), std::move(description)});
+    }
+  for (std::string& name : DeniedPorts(extraCandidates))
+    if (!Listed(entries, name)) {
+      std::string note = NoPermissionNote(name);
+      entries.push_back({std::move(name), std::move(note), true});
+    }
   return entries;
 }
 

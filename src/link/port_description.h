@@ -19,6 +19,16 @@ struct PortEntry {
 
 inline constexpr const char* kEmulatorDescription = "altimeter emulator";
 inline constexpr const char* kBuiltInDescription = "built-in serial port";
+inline constexpr const char* kNotPresentDescription = "not present";
+
+// The ports the list holds whether or not they open now, so that the port in
+// use is never out of reach after a hang-up: the configured port (the one
+// the program connects to, selected in the dialog) and the last port that
+// connected. Either may be empty.
+struct RememberedPorts {
+  std::string configured;
+  std::string lastConnected;
+};
 
 // What a port is, so that a user with several adapters can tell them apart:
 // "altimeter emulator" for the link or device of a running emulator; for a
@@ -28,9 +38,17 @@ inline constexpr const char* kBuiltInDescription = "built-in serial port";
 // tests.
 std::string DescribePort(const std::string& portName, const std::string& sysfsRoot = "/sys");
 
-// The ports of EnumeratePorts (the connected one first), each described,
-// then the ports this user may not open, described by what to do about it.
+// A port named by the user or remembered, checked without opening it:
+// "not present" when the device is gone, the permission note when this user
+// may not open it, else as DescribePort.
+PortEntry CheckedPortEntry(const std::string& portName);
+
+// The remembered ports first (the configured one, then the last one that
+// connected), each checked; then the ports of EnumeratePorts, each
+// described; then the ports this user may not open, described by what to do
+// about it. A port appears once, under the first name it is found by.
 std::vector<PortEntry> ListPorts(const Tserial_event* connected,
-                                 const std::vector<std::string>& extraCandidates = {});
+                                 const std::vector<std::string>& extraCandidates = {},
+                                 const RememberedPorts& remembered = {});
 
 } // namespace kavro

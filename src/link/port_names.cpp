@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/emulator_registry.h"
@@ -54,15 +55,20 @@ std::vector<std::string> RunningEmulatorLinks() {
   return links;
 }
 
-// Every device or link that may be a serial port, in the order offered.
+// Every device or link that may be a serial port, in the order offered:
+// built-in ports, USB adapters, Bluetooth serial ports (radio modules at the
+// field), the UARTs of single-board computers, then the stable links udev
+// makes for each adapter.
 std::vector<std::string> PortCandidates(const std::vector<std::string>& extraCandidates) {
   std::vector<std::string> candidates;
-  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM"}) {
+  for (const char* prefix : {"ttyS", "ttyUSB", "ttyACM", "rfcomm", "ttyAMA", "ttyTHS"}) {
     auto devices = DevicesStartingWith("/dev", prefix);
     candidates.insert(candidates.end(), devices.begin(), devices.end());
   }
-  auto byId = DevicesStartingWith("/dev/serial/by-id", "");
-  candidates.insert(candidates.end(), byId.begin(), byId.end());
+  for (const char* folder : {"/dev/serial/by-id", "/dev/serial/by-path"}) {
+    auto links = DevicesStartingWith(folder, "");
+    candidates.insert(candidates.end(), links.begin(), links.end());
+  }
   auto emulators = RunningEmulatorLinks();
   candidates.insert(candidates.end(), emulators.begin(), emulators.end());
   candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
@@ -87,6 +93,15 @@ PortProbe ProbePort(const std::string& path) {
   bool usable = flock(fd, LOCK_EX | LOCK_NB) == 0 && isatty(fd);
   close(fd);
   return usable ? PortProbe::Usable : PortProbe::Unusable;
+}
+
+PortPresence PresenceOf(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0)
+    return PortPresence::Missing; // a dangling link too: the device behind it is gone
+  if (access(path.c_str(), R_OK | W_OK) != 0 && IsPermissionError(errno))
+    return PortPresence::Denied;
+  return PortPresence::Present;
 }
 
 bool PortOpens(const std::string& path) {

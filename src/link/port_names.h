@@ -18,9 +18,16 @@ enum class PortProbe { Usable, Denied, Unusable };
 PortProbe ProbePort(const std::string& path);
 bool PortOpens(const std::string& path);
 
+// Whether a device is there for this user, found without opening it (a
+// port that opens may reset the board behind it): there, there but not for
+// this user, or gone.
+enum class PortPresence { Present, Denied, Missing };
+PortPresence PresenceOf(const std::string& path);
+
 // The ports offered for selection, found by trial opening: the connected
 // port first (it cannot be opened twice), then /dev/ttyS*, /dev/ttyUSB*,
-// /dev/ttyACM*, the links in /dev/serial/by-id, the links of the running
+// /dev/ttyACM*, /dev/rfcomm*, /dev/ttyAMA*, /dev/ttyTHS*, the links in
+// /dev/serial/by-id and /dev/serial/by-path, the links of the running
 // emulators found in the emulator registry and the extra candidates, each
 // listed once.
 std::vector<std::string> EnumeratePorts(const Tserial_event* connected,

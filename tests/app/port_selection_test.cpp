@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -31,6 +32,9 @@ private slots:
     for (int i = 0; i < 2; ++i) {
       sim::EmulatorOptions options;
       options.linkPath = dir_->file("vorn" + std::to_string(i + 1));
+      // The port the program starts on hangs up when a download is asked for.
+      if (i == 1)
+        options.faults.hangUpAfterRecords = 100;
       emulators_[i] = std::make_unique<sim::AltimeterEmulator>(options);
       QVERIFY(emulators_[i]->Start().ok());
       QCOMPARE(emulators_[i]->RegistryError(), std::string());
@@ -111,7 +115,81 @@ private slots:
     QVERIFY(!run_->window->context().link().IsConnected());
   }
 
-  // No port at all: OK cannot be pressed and the dialog says why.
+  // The altimeter hung up: its port is gone with it, yet the list still
+  // offers it, selected and marked, and choosing it is the open error.
+  void AfterAHangUpTheConfiguredPortIsStillOffered() {
+    run_->window->DownloadFlightData1Click();
+    // The download's failure is told once the port is closed.
+    QVERIFY(QTest::qWaitFor([this] { return !run_->dialogs.Messages().empty(); }, kLinkWait));
+    QVERIFY(!run_->window->context().link().IsConnected());
+    const size_t messagesBefore = run_->dialogs.Messages().size();
+    QString first;
+    QString selected;
+    run_->dialogs.onModal = [&](QDialog& dialog) {
+      auto& form = static_cast<TSerialPortSelectionForm&>(dialog);
+      first = form.PortSelectComboBox->itemText(0);
+      selected = form.SelectedPort();
+      return int(QDialog::Accepted);
+    };
+    run_->window->Com1Click();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(first, Link(2) + " (not present)");
+    QCOMPARE(selected, Link(2));
+    const auto messages = run_->dialogs.Messages();
+    QCOMPARE(messages.size(), messagesBefore + 1);
+    QCOMPARE(messages.back().text, "Cannot Connect to " + Link(2));
+    QCOMPARE(messages.back().caption, QStringLiteral("Serial Open Error"));
+    QCOMPARE(run_->window->StatusPanelText(0), Link(2) + " open ERROR");
+  }
+
+  // A typed path connects. A typed path that is not there is marked before
+  // OK and refused on it; it is then the configured port, and the port that
+  // last connected is offered after it.
+  void ATypedPathConnectsAndTheLastConnectedPortStaysOffered() {
+    const QString device = QString::fromStdString(emulators_[0]->DevicePath());
+    const QString missing = QString::fromStdString(dir_->file("gone"));
+    QString typed;
+    QString note;
+    run_->dialogs.onModal = [&](QDialog& dialog) {
+      auto& form = static_cast<TSerialPortSelectionForm&>(dialog);
+      QTest::keyClicks(form.PortPathEdit, typed);
+      note = form.PortPathNote->isHidden() ? QString() : form.PortPathNote->text();
+      return int(QDialog::Accepted);
+    };
+    typed = device;
+    run_->window->Com1Click();
+    QVERIFY(QTest::qWaitFor([this] { return engine().IsReady(); }, kLinkWait));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(note, QStringLiteral("altimeter emulator"));
+    QCOMPARE(QString::fromStdString(run_->window->context().link().PortName()), device);
+    QCOMPARE(run_->window->StatusPanelText(0), device);
+    QCOMPARE(emulators_[0]->Received(), (std::vector<uint8_t>{'\r', '\r'}));
+
+    typed = missing;
+    run_->window->Com1Click();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(note, QStringLiteral("not present"));
+    QCOMPARE(run_->dialogs.MessageLines(),
+             QStringList{"Serial Open Error: Cannot Connect to " + missing});
+
+    QStringList texts;
+    QString selected;
+    run_->dialogs.onModal = [&](QDialog& dialog) {
+      auto& form = static_cast<TSerialPortSelectionForm&>(dialog);
+      for (int i = 0; i < form.PortSelectComboBox->count(); ++i)
+        texts << form.PortSelectComboBox->itemText(i);
+      selected = form.SelectedPort();
+      return int(QDialog::Rejected);
+    };
+    run_->window->Com1Click();
+    QVERIFY(texts.size() >= 2);
+    QCOMPARE(texts.mid(0, 2),
+             (QStringList{missing + " (not present)", device + " (altimeter emulator)"}));
+    QCOMPARE(selected, missing);
+  }
+
+  // No port at all: OK cannot be pressed and the dialog says why, until a
+  // path is typed.
   void AnEmptyListOffersOnlyCancel() {
     TSerialPortSelectionForm form;
     form.SetPorts({{"/dev/ttyUSB0", "Acme USB Serial Cable"}}, QString());
@@ -125,6 +203,10 @@ private slots:
     QCOMPARE(form.NoPortsLabel->text(), QStringLiteral("No serial ports found"));
     QCOMPARE(form.SelectedPort(), QString());
     QVERIFY(form.CancelButton->isDefault());
+    QTest::keyClicks(form.PortPathEdit, QStringLiteral(" /dev/ttyUSB7 "));
+    QCOMPARE(form.SelectedPort(), QStringLiteral("/dev/ttyUSB7"));
+    QVERIFY(form.OKButton->isEnabled());
+    QVERIFY(form.OKButton->isDefault());
   }
 
 private:

@@ -1,6 +1,7 @@
 // What the port list says each port is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "link/link_test_support.h"
@@ -95,6 +96,24 @@ TEST(PortDescription, AnEmulatorIsNamedByItsLinkAndItsDevice) {
 
   emulator.Stop();
   EXPECT_EQ(DescribePort(options.linkPath), "");
+}
+
+// The configured port and the last one that connected lead the list, each
+// once, whether or not they open now.
+TEST(PortDescription, RememberedPortsComeFirstOnceAndSayWhenTheyAreGone) {
+  test::TempDir runtime;
+  test::ScopedEnvironment registry("XDG_RUNTIME_DIR", runtime.path());
+  test::PtyPair configured;
+  const std::vector<PortEntry> entries =
+      ListPorts(nullptr, {configured.slavePath()}, {configured.slavePath(), "/no/such/port"});
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, configured.slavePath());
+  EXPECT_EQ(entries[0].description, "");
+  EXPECT_EQ(entries[1].name, "/no/such/port");
+  EXPECT_EQ(entries[1].description, kNotPresentDescription);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [&](const PortEntry& e) { return e.name == configured.slavePath(); }),
+            1);
 }
 
 } // namespace

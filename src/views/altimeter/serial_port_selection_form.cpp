@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -24,6 +25,18 @@ TSerialPortSelectionForm::TSerialPortSelectionForm(QWidget* parent) : QDialog(pa
   NoPortsLabel->setObjectName(QStringLiteral("NoPortsLabel"));
   NoPortsLabel->setVisible(false);
 
+  auto* pathCaption = new QLabel(QStringLiteral("Or &type a device path:"), this);
+  PortPathEdit = new QLineEdit(this);
+  PortPathEdit->setObjectName(QStringLiteral("PortPathEdit"));
+  PortPathEdit->setAccessibleName(QStringLiteral("Device path"));
+  PortPathEdit->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
+  pathCaption->setBuddy(PortPathEdit);
+  PortPathNote = new QLabel(this);
+  PortPathNote->setObjectName(QStringLiteral("PortPathNote"));
+  PortPathNote->setWordWrap(true);
+  PortPathNote->setVisible(false);
+  connect(PortPathEdit, &QLineEdit::textChanged, this, &TSerialPortSelectionForm::TypedPathChanged);
+
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setAccessibleName(QStringLiteral("OK"));
@@ -42,6 +55,10 @@ TSerialPortSelectionForm::TSerialPortSelectionForm(QWidget* parent) : QDialog(pa
   layout->addWidget(caption);
   layout->addWidget(PortSelectComboBox);
   layout->addWidget(NoPortsLabel);
+  layout->addSpacing(6);
+  layout->addWidget(pathCaption);
+  layout->addWidget(PortPathEdit);
+  layout->addWidget(PortPathNote);
   layout->addSpacing(6);
   layout->addLayout(buttons);
 }
@@ -65,13 +82,27 @@ void TSerialPortSelectionForm::SetPorts(const std::vector<PortEntry>& ports,
   const bool empty = ports.empty();
   PortSelectComboBox->setEnabled(!empty);
   NoPortsLabel->setVisible(empty);
-  OKButton->setEnabled(!empty);
-  (empty ? CancelButton : OKButton)->setDefault(true);
+  PortPathEdit->clear();
+  TypedPathChanged();
+}
+
+void TSerialPortSelectionForm::TypedPathChanged() {
+  const QString path = PortPathEdit->text().trimmed();
+  // A typed path is checked as the remembered ports of the list are, so the
+  // user sees before OK that it is gone or needs a permission.
+  const std::string note =
+      path.isEmpty() ? std::string() : CheckedPortEntry(path.toStdString()).description;
+  PortPathNote->setText(QString::fromStdString(note));
+  PortPathNote->setVisible(!note.empty());
+  const bool anything = !SelectedPort().isEmpty();
+  OKButton->setEnabled(anything);
+  (anything ? OKButton : CancelButton)->setDefault(true);
   adjustSize();
 }
 
 QString TSerialPortSelectionForm::SelectedPort() const {
-  return PortSelectComboBox->currentData().toString();
+  const QString typed = PortPathEdit->text().trimmed();
+  return typed.isEmpty() ? PortSelectComboBox->currentData().toString() : typed;
 }
 
 QStringList TSerialPortSelectionForm::PortNames() const {
