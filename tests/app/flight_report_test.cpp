@@ -14,6 +14,7 @@
 #include "app/summary_text.h"
 #include "core/flight_file_source.h"
 #include "core/kdf_file.h"
+#include "support/child_surroundings.h"
 #include "support/test_support.h"
 
 namespace kavro::test {
@@ -26,11 +27,20 @@ struct Run {
   QString err;
 };
 
-Run Execute(const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+// Runs a program in surroundings of its own, with an empty standard input.
+Run Execute(const QString& program, const QStringList& arguments) {
+  ChildSurroundings surroundings;
+  QProcessEnvironment environment;
+  for (const std::string& variable : surroundings.variables()) {
+    const size_t equals = variable.find('=');
+    environment.insert(QString::fromStdString(variable.substr(0, equals)),
+                       QString::fromStdString(variable.substr(equals + 1)));
+  }
   QProcess process;
   process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(surroundings.folder()));
   process.start(program, arguments);
+  process.closeWriteChannel();
   // No deadline of its own: a hung tool is the test runner's to stop.
   process.waitForFinished(-1);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -153,16 +163,11 @@ private slots:
   void TheProgramWritesTheReportWithoutAWindow() {
     const std::string flight = Flight("batch.kdf", true);
     const std::string pdf = dir_->file("batch.pdf");
-    // No display and no platform named: the program picks one that needs
-    // none.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // No display and no platform named (the surroundings name none): the
+    // program picks one that needs none.
     const Run run = Execute(QStringLiteral(DATA_ANALYZER_PATH),
                             {QStringLiteral("--report"), QString::fromStdString(flight),
-                             QStringLiteral("-o"), QString::fromStdString(pdf)},
-                            environment);
+                             QStringLiteral("-o"), QString::fromStdString(pdf)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
     const QString text = PdfText(pdf);

@@ -74,6 +74,19 @@ int ScriptedDialogs::ShowModal(QDialog& dialog) {
   return onModal ? onModal(dialog) : 1;
 }
 
+void ScriptedDialogs::Notice(const QString& text) {
+  calls.push_back({DialogCall::Notice, text, {}, MessageIcon::None, 0, false, {}});
+}
+
+QStringList ScriptedDialogs::Notices() const {
+  QStringList notices;
+  for (const DialogCall& call : calls) {
+    if (call.kind == DialogCall::Notice)
+      notices << call.text;
+  }
+  return notices;
+}
+
 std::vector<DialogCall> ScriptedDialogs::Messages() const {
   std::vector<DialogCall> messages;
   for (const DialogCall& call : calls) {

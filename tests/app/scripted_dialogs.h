@@ -13,7 +13,7 @@ namespace kavro::test {
 
 // One question the program asked, as it asked it.
 struct DialogCall {
-  enum Kind { Message, OpenFile, SaveFile, Folder, Colour, PrinterSetup, Modal } kind;
+  enum Kind { Message, OpenFile, SaveFile, Folder, Colour, PrinterSetup, Modal, Notice } kind;
   QString text;    // message text, or the file filter
   QString caption; // message caption, or the default extension
   MessageIcon icon = MessageIcon::None;
@@ -46,10 +46,13 @@ public:
   std::optional<QColor> ChooseColour(const QColor& initial) override;
   bool PrinterSetup(QPrinter& printer) override;
   int ShowModal(QDialog& dialog) override;
+  void Notice(const QString& text) override;
 
   std::vector<DialogCall> Messages() const;
   // "caption: text" of each message, for compact comparisons.
   QStringList MessageLines() const;
+  // The notices, in order.
+  QStringList Notices() const;
 };
 
 } // namespace kavro::test
