@@ -1,5 +1,7 @@
 #include "app/flight_report_charts.h"
 
+#include <algorithm>
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QGraphicsLayout>
@@ -46,6 +48,22 @@ QFont NoLigatures(QFont font) {
   return font;
 }
 
+GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate) {
+  const double end = static_cast<double>(db.SampleCount) * db.SamplePeriod;
+  const double launch = estimate.LaunchTime.value.value_or(0.0);
+  double landing = end;
+  if (estimate.LandingTime.value)
+    landing = *estimate.LandingTime.value;
+  else if (db.LandingIndex > 0)
+    landing = static_cast<double>(db.LandingIndex) * db.SamplePeriod;
+  if (landing <= launch)
+    return {0, end};
+  // Enough of the pad and of the ground to see where the flight begins and
+  // ends: a twentieth of the flight, at least two seconds.
+  const double margin = std::max(2.0, (landing - launch) / 20);
+  return {std::max(0.0, launch - margin), std::min(end, landing + margin)};
+}
+
 std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
                                                   const FlightEstimate& estimate, QSize layout) {
   auto chart = OffscreenChart(layout);
@@ -88,6 +106,9 @@ std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
   chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
   chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
   chart->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
+  const GraphSpan span = ReportGraphSpan(db, estimate);
+  if (span.to > span.from)
+    chart->SetAxisRange(ChartAxis::Bottom, span.from, span.to);
   // Below the plot the legend leaves the page's width to the curves.
   chart->chart()->legend()->setAlignment(Qt::AlignBottom);
   return Finish(std::move(chart));

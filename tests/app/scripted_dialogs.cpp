@@ -19,6 +19,8 @@ template <typename T> T NextAnswer(std::deque<T>& answers, T fallback) {
 } // namespace
 
 MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
+  if (const auto standing = standingAnswers.find(request.text); standing != standingAnswers.end())
+    return standing->second;
   calls.push_back({DialogCall::Message,
                    request.text,
                    request.caption,

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <QColor>
@@ -28,6 +29,9 @@ struct DialogCall {
 class ScriptedDialogs : public UserDialogs {
 public:
   std::deque<MessageButton> messageAnswers;
+  // Questions a test is not about, by their text: answered so at once and
+  // not recorded.
+  std::map<QString, MessageButton> standingAnswers;
   std::deque<QString> fileAnswers;
   std::deque<QColor> colourAnswers;
   std::function<void(QPrinter&)> onPrinterSetup;
