@@ -480,7 +480,6 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
     nameBeforeDownload_.clear();
     context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
                                 FlightOrigin::Download, QString());
-    context_.logbook().RecordDownload(context_.db());
     // The downloaded flight has no file yet: the caption must not keep
     // naming the one it replaced.
     setWindowTitle(QLatin1String(kMainCaption));

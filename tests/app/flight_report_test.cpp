@@ -20,6 +20,7 @@
 #include "sim/flight_generator.h"
 #include "support/child_surroundings.h"
 #include "support/test_support.h"
+#include "views/estimate/estimate_texts.h"
 
 namespace kavro::test {
 
@@ -204,9 +205,8 @@ private slots:
     const std::string pdf = dir_->file("estimate.pdf");
     QVERIFY(WriteFlightReport(db, estimate, QStringLiteral("estimate.kdf"), pdf).ok());
     const QString text = PdfText(pdf).simplified();
-    const QString headline = QStringLiteral("Apogee: %1 ft \u00b1 %2 (best estimate)")
-                                 .arg(*estimate.ApogeeAltitude.value, 0, 'f', 1)
-                                 .arg(estimate.ApogeeAltitude.sigma, 0, 'f', 1);
+    const QString headline = QString::fromStdString(
+        "Apogee: " + EstimatedValueText(estimate.ApogeeAltitude, "ft") + " (best estimate)");
     QVERIFY2(text.contains(headline), qPrintable(text));
     const qsizetype estimated = text.indexOf(QStringLiteral("Total impulse: "));
     const qsizetype method = text.indexOf(QStringLiteral("Motor window figures"));

@@ -163,7 +163,7 @@ private slots:
     QVERIFY(!run_->dialogs.MessageLines().join(QString()).contains(QStringLiteral("Logbook")));
   }
 
-  void ADownloadIsRecordedAndItsSaveIsTheSameFlight() {
+  void ADownloadIsRecordedWhenItIsSaved() {
     RocketDB served;
     sim::FlightPlan plan;
     plan.seed = 9;
@@ -181,9 +181,10 @@ private slots:
     QVERIFY(QTest::qWaitFor([this] { return window().context().altimeter().IsReady(); }, 30000));
 
     window().DownloadFlightData1Click();
-    QVERIFY(QTest::qWaitFor([this] { return Logged().size() == 1; }, 30000));
-    QCOMPARE(Logged()[0].arrivedBy, std::string("downloaded"));
-    QVERIFY(Logged()[0].files.empty());
+    QVERIFY(QTest::qWaitFor([this] { return window().context().db().DataLoaded != 0; }, 30000));
+    // Not saved yet, the download has no file a row could open: it is
+    // recorded when it is saved.
+    QVERIFY(Logged().empty());
 
     const QString saved = QString::fromStdString(dir_->file("downloaded.kdf"));
     run_->dialogs.fileAnswers = {saved};
