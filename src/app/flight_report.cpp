@@ -167,9 +167,9 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
 
   // What is left below goes to the graph and the motor section.
   const bool motorCharts = thrust || drag;
-  // The best estimate's figures (two lines), then the method's beneath
+  // The best estimate's figures (three lines), then the method's beneath
   // under their own label (three lines).
-  const double motorTextHeight = motorCharts ? 6 + kLineMm * 5.5 : 8;
+  const double motorTextHeight = motorCharts ? 6 + kLineMm * 6.5 : 8;
   const double chartsHeight = bottom - y - motorTextHeight - kGapMm;
   const double graphHeight = motorCharts ? chartsHeight * 0.56 : chartsHeight;
   std::unique_ptr<KavroChart> graph =
@@ -188,24 +188,25 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
   page.Text(x, y, width, 5, QStringLiteral("Motor analysis (best estimate)"), page.Font(9, true));
   y += 5.5;
   if (thrust) {
-    const double third = width / 3;
-    const auto figureGrid = [&](const std::vector<std::string>& figures, double top,
+    const auto figureGrid = [&](const std::vector<std::string>& figures, size_t columns, double top,
                                 const QFont& font) {
+      const double column = width / static_cast<double>(columns);
       for (size_t i = 0; i < figures.size(); ++i)
-        page.Text(x + third * static_cast<double>(i % 3),
-                  top + kLineMm * static_cast<double>(i / 3), third, kLineMm, Q(figures[i]), font,
-                  Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+        page.Text(x + column * static_cast<double>(i % columns),
+                  top + kLineMm * static_cast<double>(i / columns), column, kLineMm, Q(figures[i]),
+                  font, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     };
-    figureGrid(texts.estimateMotorFigures, y, page.Font(8.5, true));
-    const double below = y + kLineMm * 2 + 0.5;
+    // The estimate's lines are long (value, sigma, span): two to a line.
+    figureGrid(texts.estimateMotorFigures, 2, y, page.Font(8.5, true));
+    const double below = y + kLineMm * 3 + 0.5;
     page.Text(x, below, width, kLineMm, QString::fromLatin1(kMethodFiguresLabel), page.Font(7.5),
               Qt::AlignLeft | Qt::AlignVCenter, kMutedText);
-    figureGrid(texts.motorFigures, below + kLineMm, page.Font(8));
+    figureGrid(texts.motorFigures, 3, below + kLineMm, page.Font(8));
   } else {
     page.Text(x, y, width, kLineMm * 2, Q("No thrust curve: " + analysis.thrust.error),
               page.Font(8.5), Qt::AlignLeft | Qt::TextWordWrap);
   }
-  y += kLineMm * 5.5 + 0.5;
+  y += kLineMm * 6.5 + 0.5;
   const double half = (width - 4) / 2;
   const double height = bottom - y;
   if (thrust) {

@@ -24,6 +24,7 @@ QFont NoLigatures(QFont font);
 struct GraphSpan {
   double from = 0;
   double to = 0;
+  double step = 0; // between the ticks of the time axis; 0: the chart's own
 };
 GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate);
 

@@ -42,9 +42,9 @@ void ExpectNothingInherited(const std::string& out) {
   EXPECT_NE(out.find("secret=\n"), std::string::npos) << out;
   const std::string runnerFolder = std::filesystem::current_path().string();
   EXPECT_EQ(out.find("folder=" + runnerFolder + "\n"), std::string::npos) << out;
-  const char* runnerHome = std::getenv("HOME");
-  if (runnerHome)
+  if (const char* runnerHome = std::getenv("HOME")) {
     EXPECT_EQ(out.find(std::string("home=") + runnerHome + "\n"), std::string::npos) << out;
+  }
   // A fresh, empty HOME: the listing after the three lines is empty.
   EXPECT_TRUE(out.ends_with("secret=\n")) << out;
 }
