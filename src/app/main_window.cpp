@@ -484,8 +484,9 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
     // naming the one it replaced.
     setWindowTitle(QLatin1String(kMainCaption));
     QGuiApplication::restoreOverrideCursor();
-    dialogs_.Notice(QStringLiteral("Flight downloaded: %1 samples; Save As to keep it")
-                        .arg(GroupedCount(context_.db().SampleCount)));
+    dialogs_.Notice(
+        QStringLiteral("Flight downloaded: %1 samples; Save As to keep it")
+            .arg(GroupedCount(static_cast<qint64>(context_.db().ReceivedAccHi().size()))));
   }
   DownloadWindowsEnded();
 }

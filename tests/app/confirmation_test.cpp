@@ -41,14 +41,14 @@ private slots:
       QString notice;
     };
     const std::vector<Case> cases{
-        {"raw.csv", [this] { window().ExportRawDataClick(); }, "Exported 3,000 rows to raw.csv"},
+        {"raw.csv", [this] { window().ExportRawDataClick(); }, "Exported %1 rows to raw.csv"},
         {"interpreted.csv",
          [this] {
            window().ExportInterpretedDataClick();
            window().ExportForm().Button1Click();
            window().ExportForm().hide();
          },
-         "Exported 3,000 rows to interpreted.csv"},
+         "Exported %1 rows to interpreted.csv"},
         {"sim.csv", [this] { window().ExportSimulationClick(); }, "Exported %1 rows to sim.csv"},
         {"report.pdf", [this] { window().FlightReport1Click(); },
          "Flight report written to report.pdf"},

@@ -1,6 +1,8 @@
 // The one-page flight report, read back with poppler's tools as a reader
 // of the PDF would see it, and the export for simulation comparison from
 // the main window.
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -324,8 +326,15 @@ private slots:
     const std::string pdf = dir_->file("window.pdf");
     run.dialogs.fileAnswers = {QString::fromStdString(pdf)};
     window.FlightReport1->trigger();
-    QCOMPARE(run.dialogs.calls.back().caption, QStringLiteral(".pdf"));
-    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window.pdf"));
+    // The save dialog, then the confirmation.
+    const auto lastFileDialog = [&run] {
+      auto call = std::find_if(run.dialogs.calls.rbegin(), run.dialogs.calls.rend(),
+                               [](const DialogCall& c) { return c.kind == DialogCall::SaveFile; });
+      return *call;
+    };
+    QCOMPARE(lastFileDialog().caption, QStringLiteral(".pdf"));
+    QCOMPARE(lastFileDialog().initialName, QStringLiteral("window.pdf"));
+    QCOMPARE(run.dialogs.Notices().back(), QStringLiteral("Flight report written to window.pdf"));
     QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
     QVERIFY(PdfText(pdf).contains(QStringLiteral("window.kdf")));
 
@@ -343,7 +352,7 @@ private slots:
     const std::string csv = dir_->file("window-sim.csv");
     run.dialogs.fileAnswers = {QString::fromStdString(csv)};
     window.ExportSimulation1->trigger();
-    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window-sim.csv"));
+    QCOMPARE(lastFileDialog().initialName, QStringLiteral("window-sim.csv"));
     const std::string cliCsv = dir_->file("cli-sim.csv");
     const Run cli =
         Execute(QStringLiteral(KAVRO_CLI_PATH),

@@ -143,7 +143,8 @@ private slots:
 
     const qsizetype told = run_->dialogs.MessageLines().size();
     QVERIFY(window().OpenLoggedFlight(QString::fromStdString(old)));
-    QCOMPARE(window().windowTitle(), CaptionForFile(QString::fromStdString(old)));
+    // An older format is imported: the flight has no file of its own yet.
+    QCOMPARE(window().windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     QCOMPARE(run_->dialogs.MessageLines().mid(told), QStringList());
   }
 

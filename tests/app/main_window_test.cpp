@@ -557,11 +557,14 @@ private slots:
     QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
 
-    // A second flight is not asked about.
+    // A second flight is not asked about its calibration, only about the
+    // import held unsaved.
     run.dialogs.calls.clear();
     run.dialogs.fileAnswers = {QString::fromStdString(dat)};
+    run.dialogs.messageAnswers = {kButtonNo};
     window.TessikDataFile1Click();
-    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Save Changes: Save all changes to unnamed file?")});
     const float apogee = window.context().db().MaxBaroAltitude;
 
     // A file one byte short is refused by its size, and the held flight

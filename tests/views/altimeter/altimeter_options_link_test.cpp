@@ -81,7 +81,7 @@ private slots:
       dialogs_->calls.clear();
       save->click();
       QVERIFY(Settled());
-      QCOMPARE(Messages(), QStringList());
+      QCOMPARE(Messages().join(QLatin1Char('|')), QString());
       QVERIFY(altimeter_->ReceivedCount() > sent);
     }
     QCOMPARE(form().statusBar()->currentMessage(),
