@@ -59,6 +59,12 @@ private slots:
   void SavingValuesNeverReadAsksFirstAndEachTransferIsConfirmed() {
     dialogs_->standingAnswers.clear();
     QVERIFY(OpenWithAltimeter());
+    // Settings the fields can show and write back.
+    sim::AltimeterEmulator& emulator = altimeter_->emulator();
+    SetMemory(emulator, 0x20, {50, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x01, 0xF4, 0x03, 0x9B});
+    SetMemory(emulator, 0x30,
+              {200, 2, 0x01, 0x2C, 0x03, 0xE8, 0x03, 0x87, 3, 0x00, 0x14, 0x03, 0x20, 0x03, 0x8F});
+    emulator.SetMemory('F', 3);
     form().show();
     const QString question =
         QStringLiteral("Save to VORN: These values were not read from the altimeter. "
@@ -81,11 +87,12 @@ private slots:
       dialogs_->calls.clear();
       save->click();
       QVERIFY(Settled());
+      // Read this opening: written without the question.
       QCOMPARE(Messages().join(QLatin1Char('|')), QString());
       QVERIFY(altimeter_->ReceivedCount() > sent);
     }
     QCOMPARE(form().statusBar()->currentMessage(),
-             QStringLiteral("Telemetry channel 0 written to the altimeter"));
+             QStringLiteral("Telemetry channel 3 written to the altimeter"));
 
     // Opened again, the window asks again; Yes writes.
     form().hide();
