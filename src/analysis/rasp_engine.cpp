@@ -1,5 +1,6 @@
 #include "analysis/rasp_engine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include "analysis/flight_estimate.h"
 #include "analysis/motor_files.h"
 #include "core/file_io.h"
 
@@ -23,11 +25,20 @@ struct CurvePoint {
   double thrust;
 };
 
-// The chart's points from the first sample after ignition to the last before
-// burn-out, entry n at n sample periods; more than fit are averaged in runs.
-std::vector<CurvePoint> ThrustPoints(const RocketDB& db) {
-  const size_t first = 1;
-  const size_t end = static_cast<size_t>(db.MecoIndex);
+// The chart's samples within the burn, at times from ignition; more than
+// fit are averaged in runs.
+std::vector<CurvePoint> ThrustPoints(const RocketDB& db, const BurnSpan& burn) {
+  const double period = db.SamplePeriod;
+  const size_t available = std::min(db.Thrust.size(), static_cast<size_t>(db.MecoIndex));
+  // A time that falls on a sample counts that sample, whatever the rounding
+  // of the division.
+  constexpr double kOnSample = 1e-6;
+  const auto first =
+      static_cast<size_t>(std::max(1.0, std::ceil(burn.ignition / period - kOnSample)));
+  const size_t end = std::min(
+      available, static_cast<size_t>(std::max(0.0, std::floor(burn.burnOut / period + kOnSample))));
+  if (end <= first)
+    return {};
   const size_t count = end - first;
   const size_t runs = std::min(count, static_cast<size_t>(kThrustPoints));
   std::vector<CurvePoint> points;
@@ -36,11 +47,11 @@ std::vector<CurvePoint> ThrustPoints(const RocketDB& db) {
     const size_t to = first + (run + 1) * count / runs;
     double time = 0, thrust = 0;
     for (size_t n = from; n < to; ++n) {
-      time += static_cast<double>(n) * db.SamplePeriod;
+      time += static_cast<double>(n) * period - burn.ignition;
       thrust += db.Thrust[n];
     }
     const double samples = static_cast<double>(to - from);
-    if (thrust / samples >= kLeastPrintedThrust)
+    if (thrust / samples >= kLeastPrintedThrust && time / samples > 0)
       points.push_back({time / samples, thrust / samples});
   }
   return points;
@@ -116,35 +127,86 @@ void CheckHeader(const std::vector<std::string_view>& fields, int line,
 
 } // namespace
 
-Status FormatRaspEngineFile(const RocketDB& db, std::string& out) {
+Status EstimatedBurnSpan(const RocketDB& db, BurnSpan& span) {
+  const FlightEstimate estimate = EstimateFlight(db);
+  const EstimatedFigure& burnOut = estimate.BurnOutTime;
+  const EstimatedFigure& burnTime = estimate.BurnTime;
+  if (!burnOut.value || !burnTime.value)
+    return Status::Fail("the best estimate finds no burn: " +
+                        (!burnOut.value ? burnOut.missingReason : burnTime.missingReason));
+  span = {*burnOut.value - *burnTime.value, *burnOut.value};
+  return Status::Ok();
+}
+
+Status MotorLengthMm(const RocketDB& db, long& lengthMm) {
+  constexpr size_t kLengthColumn = 1;
+  const StringList& row = db.MotorRows[1];
+  const std::string text = row.size() > kLengthColumn ? row[kLengthColumn] : std::string();
+  const Status missing =
+      Status::Fail("enter the motor's length in the Length column of the first row of the flight "
+                   "information's motor table (in mm, or with cm or in after it)");
+  double value = 0;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  while (begin < end && *begin == ' ')
+    ++begin;
+  const auto [after, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || !std::isfinite(value) || value <= 0)
+    return missing;
+  std::string unit(after, end);
+  std::erase(unit, ' ');
+  double millimetres = 0;
+  if (unit.empty() || unit == "mm")
+    millimetres = value;
+  else if (unit == "cm")
+    millimetres = value * 10;
+  else if (unit == "in" || unit == "in." || unit == "\"")
+    millimetres = value * kMillimetresPerInch;
+  else
+    return missing;
+  lengthMm = std::lround(millimetres);
+  return lengthMm > 0 ? Status::Ok() : missing;
+}
+
+Status FormatRaspEngineFile(const RocketDB& db, const BurnSpan& burn, std::string& out) {
   Status current = CheckThrustCurveCurrent(db);
   if (!current.ok())
     return current;
   const long diameterMm = std::lround(db.RocketDiameter * kMillimetresPerInch);
-  const long lengthMm = std::lround(db.RocketLength * kMillimetresPerInch);
   if (diameterMm <= 0)
     return Status::Fail("the rocket diameter must be at least 1 mm for an engine file");
-  if (lengthMm <= 0)
-    return Status::Fail("enter the rocket length; an engine file needs a length of at least 1 mm");
+  long lengthMm = 0;
+  if (Status length = MotorLengthMm(db, lengthMm); !length.ok())
+    return length;
   if (!(db.PropellantMass > 0))
     return Status::Fail("the propellant mass must be above 0 for an engine file");
-  const std::vector<CurvePoint> points = ThrustPoints(db);
+  const std::vector<CurvePoint> points = ThrustPoints(db, burn);
   if (points.empty())
-    return Status::Fail("the thrust curve has no sample with thrust; move MECO");
+    return Status::Fail("the thrust curve has no sample with thrust within the burn; move MECO");
 
   const std::string name = db.MotorDesignation.empty() ? "Unrated" : db.MotorDesignation;
   const float totalMass = std::max(db.MotorTotalMass, db.PropellantMass);
-  out = fmt::sprintf("; thrust curve measured in flight\n%s %d %d 0 %.3f %.3f Exp\n", name,
-                     diameterMm, lengthMm, static_cast<double>(db.PropellantMass),
+  out = fmt::sprintf("; thrust curve measured in flight, from ignition to burn-out\n"
+                     "%s %d %d 0 %.3f %.3f Exp\n",
+                     name, diameterMm, lengthMm, static_cast<double>(db.PropellantMass),
                      static_cast<double>(totalMass));
   for (const CurvePoint& point : points)
     out += fmt::sprintf("%.3f %.1f\n", point.time, point.thrust);
-  out += fmt::sprintf("%.3f 0.0\n;\n", static_cast<double>(db.MecoIndex) * db.SamplePeriod);
+  // The closing zero after the last point, at burn-out where it can be.
+  const double closing = std::max(burn.burnOut - burn.ignition, points.back().time + 0.001);
+  out += fmt::sprintf("%.3f 0.0\n;\n", closing);
 
   std::vector<std::string> problems = CheckRaspEngineFile(out);
   if (!problems.empty())
     return Status::Fail("the engine file would not load: " + problems.front());
   return Status::Ok();
+}
+
+Status FormatRaspEngineFile(const RocketDB& db, std::string& out) {
+  BurnSpan burn;
+  if (Status found = EstimatedBurnSpan(db, burn); !found.ok())
+    return found;
+  return FormatRaspEngineFile(db, burn, out);
 }
 
 Status WriteRaspEngineFile(const RocketDB& db, const std::string& path) {

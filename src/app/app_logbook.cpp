@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "core/file_io.h"
-#include "core/kdf_file.h"
 #include "logbook/flight_recording.h"
 
 namespace kavro {
@@ -32,11 +31,6 @@ void AppLogbook::Record(const RocketDB& db, FlightFormat format, std::span<const
                         const QString& path, logbook::Arrival arrival) {
   if (logbook::Logbook* logbook = Get())
     Remember(logbook::RecordHeldFlight(*logbook, db, format, bytes, path.toStdString(), arrival));
-}
-
-void AppLogbook::RecordDownload(const RocketDB& db) {
-  const std::vector<uint8_t> bytes = SerializeKdf(db, KdfVersionFor(db));
-  Record(db, FlightFormat::Kdf, bytes, QString(), logbook::Arrival::Downloaded);
 }
 
 void AppLogbook::RecordSaved(const RocketDB& db, const QString& path) {

@@ -30,12 +30,10 @@ public:
   const std::string& problem() const { return problem_; }
 
   // Records the flight the program holds, read from or written to path as
-  // bytes (path "" for a download not saved yet: bytes are then the flight
-  // as it would be saved).
+  // bytes. A download is recorded only once it is saved: without a file its
+  // row could not be opened.
   void Record(const RocketDB& db, FlightFormat format, std::span<const uint8_t> bytes,
               const QString& path, logbook::Arrival arrival);
-  // Records a downloaded flight that has no file yet.
-  void RecordDownload(const RocketDB& db);
   // Records the flight just saved to path, as the file now holds it.
   void RecordSaved(const RocketDB& db, const QString& path);
 

@@ -16,7 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/app_texts.h"
+#include "core/file_io.h"
 #include "ui/flight_document.h"
+#include "ui/notice_texts.h"
 #include "ui/user_dialogs.h"
 
 namespace kavro {
@@ -209,10 +211,14 @@ void TExportIntForm::Button1Click() {
       dialogs_.SaveFile({QLatin1String(kCsvFilter), QStringLiteral(".csv"), QString(), true});
   if (path.isEmpty())
     return;
-  const Status status = WriteInterpretedCsv(document_.record(), options_, path.toStdString());
-  if (!status.ok())
+  const std::string text = FormatInterpretedCsv(document_.record(), options_);
+  const Status status = WriteFileAtomically(path.toStdString(), text);
+  if (!status.ok()) {
     dialogs_.Tell(QString::fromStdString(status.error), QStringLiteral("Export Error"),
                   MessageIcon::Error);
+    return;
+  }
+  dialogs_.Notice(ExportedRowsText(DataRows(text), path));
 }
 
 } // namespace kavro

@@ -24,6 +24,10 @@ constexpr double kChartPixelsPerMm = 4.2; // a chart's layout pixels per millime
 const QColor kRuleColour(150, 150, 150);
 const QColor kMutedText(90, 90, 90);
 const QColor kProblemText(160, 24, 24);
+// Over the motor window's figures, which count from the first sample to
+// burn-out, the time on the pad included.
+constexpr const char* kMethodFiguresLabel =
+    "Motor window figures (from the first sample to burn-out, pad time included):";
 
 // The page in millimetres, painted in device units.
 class Page {
@@ -134,7 +138,9 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
   y += 8;
   page.Text(x, y, width, 5, QStringLiteral("Flight report of %1").arg(fileName), page.Font(8.5),
             Qt::AlignLeft | Qt::AlignVCenter, kMutedText);
-  y += 6;
+  y += 5.5;
+  page.Text(x, y, width, 6, Q(texts.headline), page.Font(12, true));
+  y += 6.5;
   page.Rule(x, y, width);
   y += 2.5;
 
@@ -150,6 +156,11 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
               kProblemText);
     summaryHeight += kLineMm * 2;
   }
+  if (!texts.barometerNote.empty()) {
+    page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
+              Q(texts.barometerNote), page.Font(8), Qt::AlignLeft | Qt::TextWordWrap, kMutedText);
+    summaryHeight += kLineMm * 2;
+  }
   if (!texts.estimateNote.empty()) {
     page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
               Q(texts.estimateNote), page.Font(7.5), Qt::AlignLeft | Qt::TextWordWrap, kMutedText);
@@ -161,7 +172,9 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
 
   // What is left below goes to the graph and the motor section.
   const bool motorCharts = thrust || drag;
-  const double motorTextHeight = motorCharts ? 6 + kLineMm * 2 : 8;
+  // The best estimate's figures (three lines), then the method's beneath
+  // under their own label (three lines).
+  const double motorTextHeight = motorCharts ? 6 + kLineMm * 6.5 : 8;
   const double chartsHeight = bottom - y - motorTextHeight - kGapMm;
   const double graphHeight = motorCharts ? chartsHeight * 0.56 : chartsHeight;
   std::unique_ptr<KavroChart> graph =
@@ -177,18 +190,28 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
     return;
   }
   page.Rule(x, y - kGapMm / 2, width);
-  page.Text(x, y, width, 5, QStringLiteral("Motor analysis"), page.Font(9, true));
+  page.Text(x, y, width, 5, QStringLiteral("Motor analysis (best estimate)"), page.Font(9, true));
   y += 5.5;
   if (thrust) {
-    const double third = width / 3;
-    for (size_t i = 0; i < texts.motorFigures.size(); ++i)
-      page.Text(x + third * static_cast<double>(i % 3), y + kLineMm * static_cast<double>(i / 3),
-                third, kLineMm, Q(texts.motorFigures[i]), page.Font(8.5));
+    const auto figureGrid = [&](const std::vector<std::string>& figures, size_t columns, double top,
+                                const QFont& font) {
+      const double column = width / static_cast<double>(columns);
+      for (size_t i = 0; i < figures.size(); ++i)
+        page.Text(x + column * static_cast<double>(i % columns),
+                  top + kLineMm * static_cast<double>(i / columns), column, kLineMm, Q(figures[i]),
+                  font, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+    };
+    // The estimate's lines are long (value, sigma, span): two to a line.
+    figureGrid(texts.estimateMotorFigures, 2, y, page.Font(8.5, true));
+    const double below = y + kLineMm * 3 + 0.5;
+    page.Text(x, below, width, kLineMm, QString::fromLatin1(kMethodFiguresLabel), page.Font(7.5),
+              Qt::AlignLeft | Qt::AlignVCenter, kMutedText);
+    figureGrid(texts.motorFigures, 3, below + kLineMm, page.Font(8));
   } else {
     page.Text(x, y, width, kLineMm * 2, Q("No thrust curve: " + analysis.thrust.error),
               page.Font(8.5), Qt::AlignLeft | Qt::TextWordWrap);
   }
-  y += kLineMm * 2 + 0.5;
+  y += kLineMm * 6.5 + 0.5;
   const double half = (width - 4) / 2;
   const double height = bottom - y;
   if (thrust) {

@@ -1,5 +1,8 @@
 #include "app/flight_report_charts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractAxis>
 #include <QChart>
 #include <QGraphicsLayout>
@@ -46,6 +49,40 @@ QFont NoLigatures(QFont font) {
   return font;
 }
 
+namespace {
+
+// A tick step of 1, 2 or 5 times a power of ten that cuts the span into
+// about five.
+double ReportGraphStep(double span) {
+  const double rough = span / 5;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  for (double factor : {1.0, 2.0, 5.0})
+    if (rough <= factor * power)
+      return factor * power;
+  return 10 * power;
+}
+
+} // namespace
+
+GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate) {
+  const double end = static_cast<double>(db.SampleCount) * db.SamplePeriod;
+  const double launch = estimate.LaunchTime.value.value_or(0.0);
+  double landing = end;
+  if (estimate.LandingTime.value)
+    landing = *estimate.LandingTime.value;
+  else if (db.LandingIndex > 0)
+    landing = static_cast<double>(db.LandingIndex) * db.SamplePeriod;
+  if (landing <= launch)
+    return {0, end, 0};
+  // Enough of the pad and of the ground to see where the flight begins and
+  // ends: a twentieth of the flight, at least two seconds; the ends on whole
+  // ticks so that the axis reads as a person would label it.
+  const double margin = std::max(2.0, (landing - launch) / 20);
+  const double step = ReportGraphStep(landing - launch + 2 * margin);
+  return {std::max(0.0, std::floor((launch - margin) / step) * step),
+          std::min(end, std::ceil((landing + margin) / step) * step), step};
+}
+
 std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
                                                   const FlightEstimate& estimate, QSize layout) {
   auto chart = OffscreenChart(layout);
@@ -88,6 +125,11 @@ std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
   chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
   chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
   chart->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
+  const GraphSpan span = ReportGraphSpan(db, estimate);
+  if (span.to > span.from) {
+    chart->SetAxisRange(ChartAxis::Bottom, span.from, span.to);
+    chart->SetAxisIncrement(ChartAxis::Bottom, span.step);
+  }
   // Below the plot the legend leaves the page's width to the curves.
   chart->chart()->legend()->setAlignment(Qt::AlignBottom);
   return Finish(std::move(chart));

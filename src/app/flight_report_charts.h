@@ -18,6 +18,16 @@ QFont NoLigatures(QFont font);
 // The charts of the flight report, laid out at the given size in pixels and
 // never shown on screen; the report renders them into its page as vectors.
 
+// The seconds of MET the report's graph spans: a little before launch to a
+// little after landing (the best estimate's, else the exact landing, else
+// the end of the recording), not the whole memory.
+struct GraphSpan {
+  double from = 0;
+  double to = 0;
+  double step = 0; // between the ticks of the time axis; 0: the chart's own
+};
+GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate);
+
 // The flight graph: barometric and accelerometer altitude, velocity,
 // acceleration and the best estimate's altitude and velocity, on the
 // graph's axes and in its colours.

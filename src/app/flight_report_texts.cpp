@@ -5,7 +5,9 @@
 #include "analysis/mass_units.h"
 #include "app/summary_estimate_text.h"
 #include "app/summary_text.h"
+#include "core/interpretation.h"
 #include "views/analysis/motor_analysis_texts.h"
+#include "views/estimate/estimate_texts.h"
 
 namespace kavro {
 namespace {
@@ -24,6 +26,11 @@ std::string Number(float value, const char* unit) {
 
 std::string OrDash(const std::string& text) {
   return text.empty() ? "-" : text;
+}
+
+std::string EstimatedThrustLine(const char* caption, const EstimatedFigure& thrust) {
+  return std::string(caption) + ": " +
+         (thrust.value ? EstimatedValueText(thrust, "N") : NotAvailableText(thrust.missingReason));
 }
 
 std::string StripNewline(std::string text) {
@@ -79,8 +86,20 @@ FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate
   }
   if (!db.InterpretProblem.empty())
     texts.interpretProblem = "This flight could not be interpreted: " + db.InterpretProblem + ".";
+  else if (const std::string note = BarometricNote(db); !note.empty())
+    texts.barometerNote = note + ".";
   texts.estimateNote = EstimateApogeeNote(db, estimate);
+  const EstimatedFigure& apogee = estimate.ApogeeAltitude;
+  texts.headline =
+      "Apogee: " + (apogee.value ? EstimatedValueText(apogee, "ft") + " (best estimate)"
+                                 : NotAvailableText(apogee.missingReason));
+  if (estimate.TrueApogeeAltitude.value)
+    texts.headline += ", true height " + EstimatedValueText(estimate.TrueApogeeAltitude, "ft");
   if (thrustDone) {
+    texts.estimateMotorFigures = {EstimatedImpulseLine(estimate), EstimatedMotorClassLine(estimate),
+                                  EstimatedBurnTimeLine(estimate),
+                                  EstimatedThrustLine("Average thrust", estimate.AverageThrust),
+                                  EstimatedThrustLine("Peak thrust", estimate.MaxThrust)};
     const MotorFigureTexts figures = FormatMotorFigures(db);
     texts.motorFigures = {
         figures.totalImpulse, figures.averageThrust,        figures.maxThrust,

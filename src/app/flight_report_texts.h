@@ -27,8 +27,13 @@ struct FlightReportTexts {
   std::vector<ReportField> rocket; // the rocket page of the flight information
   std::vector<ReportField> launch; // the launch site and motor data
   std::vector<ReportSummaryRow> summary;
-  std::string interpretProblem;          // why the flight has no derived values; "" for most
-  std::string estimateNote;              // which apogee the estimate column gives, and how
+  std::string interpretProblem; // why the flight has no derived values; "" for most
+  std::string barometerNote;    // barometer samples without an altitude; "" for most
+  std::string estimateNote;     // which apogee the estimate column gives, and how
+  std::string headline;         // the best estimate's apogee, first on the page
+  // The best estimate's motor figures with their sigma; empty without the
+  // thrust half of the analysis.
+  std::vector<std::string> estimateMotorFigures;
   std::vector<std::string> motorFigures; // as the motor window shows them; empty without
 };
 

@@ -52,6 +52,7 @@ int main(int argc, char* argv[]) {
     options.settings = kavro::DefaultSettingsLocation();
     kavro::QtUserDialogs dialogs;
     kavro::TForm1 window(options, dialogs);
+    dialogs.SetNoticeShower([&window](const QString& text) { window.ShowNotice(text); });
     window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

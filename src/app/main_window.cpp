@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "app/about_box.h"
 #include "app/app_texts.h"
@@ -23,6 +24,7 @@
 #include "app/export_int_form.h"
 #include "app/stats_panel.h"
 #include "app/toolbar_icons.h"
+#include "ui/notice_texts.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/altimeter/altimeter_diags_form.h"
@@ -273,9 +275,32 @@ void TForm1::BuildStatusBar() {
   }
   statusPanels_[0]->setMinimumWidth(kPortPanelWidth);
   statusPanels_[0]->setText(QStringLiteral("Status Display"));
+  statusPanels_[0]->setAccessibleName(QStringLiteral("Port status"));
+  statusPanels_[1]->setAccessibleName(QStringLiteral("Altimeter link status"));
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("NoticePanel"));
+  notice_->setAccessibleName(QStringLiteral("Last command"));
+  notice_->setContentsMargins(6, 0, 6, 0);
+  PortButton = new QToolButton(this);
+  PortButton->setObjectName(QStringLiteral("PortButton"));
+  PortButton->setText(QStringLiteral("Com Port..."));
+  PortButton->setAccessibleName(QStringLiteral("Choose the COM port"));
+  PortButton->setToolTip(QStringLiteral("Choose the port the altimeter is on"));
+  PortButton->setAutoRaise(true);
+  connect(PortButton, &QToolButton::clicked, this, &TForm1::Com1Click);
+  statusBar()->addWidget(notice_, 1);
+  statusBar()->addPermanentWidget(PortButton);
   statusBar()->addPermanentWidget(statusPanels_[0]);
-  statusBar()->addPermanentWidget(statusPanels_[1], 1);
+  statusBar()->addPermanentWidget(statusPanels_[1]);
   statusBar()->setObjectName(QStringLiteral("MainFormStatusBar"));
+}
+
+QString TForm1::NoticeText() const {
+  return notice_->text();
+}
+
+void TForm1::ShowNotice(const QString& text) {
+  notice_->setText(text);
 }
 
 QString TForm1::StatusPanelText(int panel) const {
@@ -416,12 +441,19 @@ void TForm1::DownloadFlightData1Click() {
   if (!context_.HasObjects())
     return;
   TVORN2& altimeter = context_.altimeter();
-  if (!altimeter.IsReady()) {
+  const auto refuse = [this] {
     dialogs_.Tell(QString::fromLatin1(TVORN2::kRefusalText),
                   QString::fromLatin1(TVORN2::kRefusalCaption));
+  };
+  if (!altimeter.IsReady()) {
+    refuse();
     return;
   }
-  altimeter.StartDownload();
+  // The download replaces the held flight once it arrives.
+  if (!MayReplaceHeldFlight())
+    return;
+  if (!altimeter.StartDownload())
+    refuse();
 }
 
 void TForm1::TaskTimerTimer() {
@@ -448,11 +480,13 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
     nameBeforeDownload_.clear();
     context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
                                 FlightOrigin::Download, QString());
-    context_.logbook().RecordDownload(context_.db());
     // The downloaded flight has no file yet: the caption must not keep
     // naming the one it replaced.
     setWindowTitle(QLatin1String(kMainCaption));
     QGuiApplication::restoreOverrideCursor();
+    dialogs_.Notice(
+        QStringLiteral("Flight downloaded: %1 samples; Save As to keep it")
+            .arg(GroupedCount(static_cast<qint64>(context_.db().ReceivedAccHi().size()))));
   }
   DownloadWindowsEnded();
 }

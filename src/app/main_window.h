@@ -24,6 +24,7 @@ class QStackedWidget;
 class QTableView;
 class QTimer;
 class QToolBar;
+class QToolButton;
 
 namespace kavro {
 
@@ -75,6 +76,9 @@ public:
   // has a file to be saved to.
   bool SaveEnabled() const;
   QString StatusPanelText(int panel) const;
+  // The last short word on what a command did, in the status bar.
+  QString NoticeText() const;
+  void ShowNotice(const QString& text);
   StatsPanel& Stats() { return *statsPanel_; }
   DataGridModel& RawGridModel() { return *rawModel_; }
   DataGridModel& InterpretedGridModel() { return *interpretedModel_; }
@@ -137,6 +141,8 @@ public:
   QAction* AddFolderToLogbook1 = nullptr;
   QAction* About1 = nullptr;
   QToolBar* ToolBar1 = nullptr;
+  // Beside the port panel: the COM port dialog, one click away.
+  QToolButton* PortButton = nullptr;
 
 public slots:
   void Open1Click();
@@ -207,7 +213,14 @@ private:
   bool SaveFlightTo(const QString& path);
   bool RequireFlight();
   void ShowPane(QWidget* pane, QAction* item);
-  void ShowImportedTitle(const QString& path);
+  // Before the held flight is replaced: asks whether to save what the user
+  // has not saved. Whether the replacement may go ahead.
+  bool MayReplaceHeldFlight();
+  // Asks to save the held flight with Yes, No and Cancel; whether the caller
+  // may go on (saved or declined).
+  bool AskToSaveHeldFlight();
+  // An imported flight has no file of its own until Save As gives it one.
+  void HoldImportedFlight(std::unique_ptr<RocketDB> record);
   void ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
@@ -256,6 +269,7 @@ private:
   DataGridModel* interpretedModel_ = nullptr;
   QActionGroup* viewGroup_ = nullptr;
   QLabel* statusPanels_[2] = {nullptr, nullptr};
+  QLabel* notice_ = nullptr;
   QTimer* TaskTimer = nullptr;
   BestEstimate* estimate_ = nullptr;
 

@@ -29,6 +29,8 @@ void TForm1::CreateAltimeterWindows() {
   portForm_ = new TSerialPortSelectionForm(this);
   connect(diagsForm_, &TV2_AltimeterDiagsForm::configureRequested, this,
           &TForm1::ProfileEditor1Click);
+  connect(diagsForm_, &TV2_AltimeterDiagsForm::downloadRequested, this,
+          &TForm1::DownloadFlightData1Click);
   // Edit > "Configure Altimeter" is offered when the main menu's
   // Configuration item is.
   diagsForm_->Profiles1->setEnabled(ProfileEditor1->isEnabled());

@@ -72,7 +72,7 @@ bool TForm1::PassAnalysisGate(bool dragOnly) {
   }
   const MotorAnalysisResult result = AnalyzeMotor(context_.db());
   // The figures were computed afresh: a window already open shows them.
-  context_.document().NotifyAnalysisChanged();
+  context_.document().NotifyAnalysisChanged(FlightDocument::Change::Recomputed);
   if (result.outcome == MotorAnalysisOutcome::NoFlight ||
       result.outcome == MotorAnalysisOutcome::RocketDataMissing) {
     dialogs_.Tell(QLatin1String(kRocketDataMissingText), QLatin1String(kRocketDataMissingCaption));

@@ -13,6 +13,7 @@
 #include "core/kdf_file.h"
 #include "link/port_names.h"
 #include "link/port_permission.h"
+#include "ui/notice_texts.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/altimeter/altimeter_diags_form.h"
@@ -24,6 +25,18 @@ namespace {
 
 FileRequest KdfDialog(bool save) {
   return {QLatin1String(kKdfFilter), QStringLiteral(".kdf"), QString(), save};
+}
+
+// Whether start-up should open the port the settings name. A first start
+// names the default port, which on most systems is not there: that is a
+// port not chosen yet, not an error to greet the user with. A port the user
+// chose is always tried, and its failure told.
+bool StartupPortChosen(const QString& port) {
+  if (port.isEmpty())
+    return false;
+  if (port != AppSettings().ComPort)
+    return true;
+  return ProbePort(DevicePathFor(port.toStdString())) != PortProbe::Unusable;
 }
 
 } // namespace
@@ -45,7 +58,9 @@ void TForm1::FormShow() {
     firstShow_ = false;
     OpenFlightFile(options_.fileArgument);
   }
-  ConnectPort(context_.settings().ComPort);
+  // Otherwise the status bar keeps the altimeter's "COM Port not set".
+  if (StartupPortChosen(context_.settings().ComPort))
+    ConnectPort(context_.settings().ComPort);
 }
 
 void TForm1::ApplySettings() {
@@ -103,6 +118,8 @@ bool TForm1::OpenFlightFile(const QString& path) {
                   MessageIcon::Exclamation);
     return false;
   }
+  if (!MayReplaceHeldFlight())
+    return false;
   setWindowTitle(CaptionForFile(path));
   context_.document().Replace(std::move(load.record), FlightOrigin::File, path);
   context_.logbook().Record(context_.db(), FlightFormat::Kdf, bytes, path,
@@ -114,6 +131,7 @@ bool TForm1::SaveFlightTo(const QString& path) {
   std::vector<std::string> notCarried;
   const Status status = SaveKdfFile(path.toStdString(), context_.db(), nullptr, &notCarried);
   if (status.ok()) {
+    context_.document().MarkSaved();
     context_.logbook().RecordSaved(context_.db(), path);
     // An imported flight's calibration may not fit the file exactly; the
     // user should know before relying on the saved copy.
@@ -159,9 +177,12 @@ void TForm1::ExportRawDataClick() {
   if (path.isEmpty())
     return;
   const Status status = WriteRawCsv(context_.db(), path.toStdString());
-  if (!status.ok())
+  if (!status.ok()) {
     dialogs_.Tell(QString::fromStdString(status.error), QStringLiteral("Export Error"),
                   MessageIcon::Error);
+    return;
+  }
+  dialogs_.Notice(ExportedRowsText(static_cast<qint64>(context_.db().AccHi.size()), path));
 }
 
 void TForm1::Exit1Click() {
@@ -176,6 +197,22 @@ void TForm1::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
+bool TForm1::AskToSaveHeldFlight() {
+  const QString& name = CurrentFileName();
+  const MessageButton answer =
+      dialogs_.Message({SaveChangesText(name), QLatin1String(kSaveChangesCaption),
+                        MessageIcon::Question, kButtonYes | kButtonNo | kButtonCancel, kButtonYes});
+  if (answer == kButtonNo)
+    return true;
+  if (answer != kButtonYes)
+    return false;
+  return name.isEmpty() ? SaveAs1Click() : SaveFlightTo(name);
+}
+
+bool TForm1::MayReplaceHeldFlight() {
+  return !context_.document().HasUnsavedWork() || AskToSaveHeldFlight();
+}
+
 bool TForm1::FormClose() {
   if (!context_.HasObjects()) {
     closed_ = true;
@@ -186,25 +223,18 @@ bool TForm1::FormClose() {
   const Status traceAtStop = link.Disconnect();
 
   RocketDB& db = context_.db();
-  if (db.DataLoaded) {
-    const QString& name = CurrentFileName();
-    const MessageButton answer =
-        dialogs_.Message({SaveChangesText(name), QLatin1String(kSaveChangesCaption),
-                          MessageIcon::Question, kButtonYes | kButtonNo, kButtonYes});
-    if (answer == kButtonYes) {
-      const bool saved = name.isEmpty() ? SaveAs1Click() : SaveFlightTo(name);
-      // A flight the user meant to keep is not thrown away: the program
-      // stays open, connected as before.
-      if (!saved) {
-        if (wasConnected)
-          ConnectPort(QString::fromStdString(link.PortName()));
-        return false;
-      }
-    }
+  // A flight the user meant to keep, or a close called off, leaves the
+  // program open, connected as before.
+  if (db.DataLoaded && !AskToSaveHeldFlight()) {
+    if (wasConnected)
+      ConnectPort(QString::fromStdString(link.PortName()));
+    return false;
   }
 
   AppSettings& settings = context_.settings();
-  settings.ComPort = QString::fromStdString(link.PortName());
+  // A port never opened (none chosen yet) leaves the setting as it was.
+  if (!link.PortName().empty())
+    settings.ComPort = QString::fromStdString(link.PortName());
   settings.OnPadIsZeroG = db.OnPadIsZeroG != 0;
   settingsProblem_ = WriteSettings(options_.settings.path, settings);
   if (!settingsProblem_.isEmpty())

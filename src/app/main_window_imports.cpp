@@ -32,8 +32,10 @@ bool ReadFile(const QString& path, std::vector<uint8_t>& bytes) {
 
 } // namespace
 
-void TForm1::ShowImportedTitle(const QString& path) {
-  setWindowTitle(CaptionForFile(path));
+void TForm1::HoldImportedFlight(std::unique_ptr<RocketDB> record) {
+  // Save must never write an imported flight over the file held before it.
+  setWindowTitle(QLatin1String(kMainCaption));
+  context_.document().Replace(std::move(record), FlightOrigin::Import, QString());
 }
 
 // The older formats show no message when they load. A file they refuse
@@ -52,10 +54,9 @@ void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format)
                   QStringLiteral("Import Error"), MessageIcon::Exclamation);
     return;
   }
-  ShowImportedTitle(path);
-  // An import keeps the file name Save writes to.
-  FlightDocument& document = context_.document();
-  document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
+  if (!MayReplaceHeldFlight())
+    return;
+  HoldImportedFlight(std::move(load.record));
   context_.logbook().Record(context_.db(), format, bytes, path, logbook::Arrival::Imported);
 }
 
@@ -100,15 +101,15 @@ void TForm1::TessikDataFile1Click() {
     Show(dialogs_, TessikFileSizeMessage(static_cast<long long>(bytes.size())));
     return;
   }
-  ShowImportedTitle(path);
+  if (!MayReplaceHeldFlight())
+    return;
   if (NeedsTessikCalibration(context_.db())) {
     Show(dialogs_, TessikNeedsCalMessage());
     TessikcalFile1Click();
   }
   FlightLoad load =
       LoadFlight(bytes, FlightFormat::Tessik, {&context_.tessikCal(), &context_.db()});
-  FlightDocument& document = context_.document();
-  document.Replace(std::move(load.record), FlightOrigin::Import, document.FileName());
+  HoldImportedFlight(std::move(load.record));
   context_.logbook().Record(context_.db(), FlightFormat::Tessik, bytes, path,
                             logbook::Arrival::Imported);
 }

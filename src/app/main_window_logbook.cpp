@@ -37,7 +37,9 @@ bool TForm1::OpenLoggedFlight(const QString& path) {
     return OpenFlightFile(path);
   // An older format is imported as its menu item imports it; a Tessik
   // flight takes the calibration file beside it.
-  auto record = std::make_unique<RocketDB>();
+  // The record keeps what a reset keeps (the on-pad reading above all), so
+  // the flight reads as its menu item would read it.
+  auto record = NewRecordAfterReset(&context_.db());
   std::vector<std::string> remarks;
   FlightFileRequest request;
   request.path = path.toStdString();
@@ -47,9 +49,9 @@ bool TForm1::OpenLoggedFlight(const QString& path) {
                   MessageIcon::Exclamation);
     return false;
   }
-  ShowImportedTitle(path);
-  FlightDocument& document = context_.document();
-  document.Replace(std::move(record), FlightOrigin::Import, document.FileName());
+  if (!MayReplaceHeldFlight())
+    return false;
+  HoldImportedFlight(std::move(record));
   return true;
 }
 

@@ -42,9 +42,11 @@ void TForm1::FlightReport1Click() {
                                            QFile::encodeName(path).toStdString());
   // The report may have worked out the motor analysis the record held
   // none of: a window already open shows it.
-  context_.document().NotifyAnalysisChanged();
+  context_.document().NotifyAnalysisChanged(FlightDocument::Change::Recomputed);
   if (!written.ok())
     TellNotWritten(dialogs_, path, written, QLatin1String(kReportCaption));
+  else
+    dialogs_.Notice(QStringLiteral("Flight report written to %1").arg(QFileInfo(path).fileName()));
 }
 
 void TForm1::ExportSimulationClick() {

@@ -126,6 +126,11 @@ bool QtUserDialogs::PrinterSetup(QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
+void QtUserDialogs::Notice(const QString& text) {
+  if (noticeShower_)
+    noticeShower_(text);
+}
+
 int QtUserDialogs::ShowModal(QDialog& dialog) {
   return dialog.exec();
 }

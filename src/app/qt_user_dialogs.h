@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ui/user_dialogs.h"
 
 namespace kavro {
@@ -15,6 +17,15 @@ public:
   std::optional<QColor> ChooseColour(const QColor& initial) override;
   bool PrinterSetup(QPrinter& printer) override;
   int ShowModal(QDialog& dialog) override;
+  void Notice(const QString& text) override;
+
+  // Where notices go: the main window's status bar once it stands.
+  void SetNoticeShower(std::function<void(const QString&)> shower) {
+    noticeShower_ = std::move(shower);
+  }
+
+private:
+  std::function<void(const QString&)> noticeShower_;
 };
 
 // "Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*" as a Qt name filter

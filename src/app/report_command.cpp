@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "analysis/flight_estimate.h"
+#include "app/app_settings.h"
 #include "app/flight_report.h"
 #include "core/flight_file_source.h"
 #include "core/flight_loader.h"
@@ -95,7 +96,10 @@ int RunReportCommand(const QStringList& arguments) {
   const std::optional<ReportRequest> request = Parse(arguments, problem);
   if (!request)
     return Fail(problem, kBadUsage);
+  // The on-pad reading is the program's setting, as the window's report of
+  // the same file interprets it.
   RocketDB db;
+  db.OnPadIsZeroG = ReadSettings(DefaultSettingsLocation()).OnPadIsZeroG ? 1 : 0;
   std::vector<std::string> remarks;
   const Status loaded = LoadFlightFile(request->flight, db, remarks);
   for (const std::string& remark : remarks)

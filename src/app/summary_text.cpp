@@ -55,6 +55,14 @@ SummaryTexts FormatSummaryTexts(const RocketDB& db) {
   texts[kDrogueDescentRate] = DescentRate(db.DrogueDescentRate);
   texts[kMainDeployment] = Seconds(static_cast<float>(db.MainIndex) * db.SamplePeriod);
   texts[kMainDescentRate] = DescentRate(db.MainDescentRate);
+  // A barometer that gave no altitude leaves its figures at 0, which would
+  // read as a flight that never left the pad.
+  if (!db.BaroUnavailable.empty()) {
+    texts[kMaxBaroAltitudeValue] = kUnavailableText;
+    texts[kMaxBaroAltitudeTime].clear();
+    texts[kDrogueDescentRate] = kUnavailableText;
+    texts[kMainDescentRate] = kUnavailableText;
+  }
   return texts;
 }
 

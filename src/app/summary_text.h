@@ -48,6 +48,9 @@ inline constexpr SummaryCaptionRow kSummaryCaptionRows[] = {
     {"Decent Rate under Main:", kMainDescentRate, -1},
 };
 
+// A barometric figure of a flight whose barometer gave no altitude.
+inline constexpr const char* kUnavailableText = "unavailable";
+
 // What the labels show before the first fill.
 SummaryTexts PlaceholderSummaryTexts();
 // The labels for the record's summary results, printf-formatted.

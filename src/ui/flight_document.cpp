@@ -13,6 +13,7 @@ void FlightDocument::Replace(std::unique_ptr<RocketDB> record, FlightOrigin orig
     return;
   record_ = std::move(record);
   origin_ = origin;
+  edited_ = false;
   const bool renamed = fileName != fileName_;
   fileName_ = fileName;
   emit flightReplaced();
@@ -28,6 +29,7 @@ void FlightDocument::SetFileName(const QString& fileName) {
 }
 
 void FlightDocument::NotifyCalibrationChanged() {
+  edited_ = true;
   emit calibrationChanged();
 }
 
@@ -35,7 +37,9 @@ void FlightDocument::NotifyOnPadReadingChanged() {
   emit onPadReadingChanged();
 }
 
-void FlightDocument::NotifyAnalysisChanged() {
+void FlightDocument::NotifyAnalysisChanged(Change change) {
+  if (change == Change::Edited)
+    edited_ = true;
   emit analysisChanged();
 }
 

@@ -32,17 +32,27 @@ public:
   // saved yet.
   const QString& FileName() const { return fileName_; }
   FlightOrigin Origin() const { return origin_; }
+  // Whether replacing the held flight would lose something the user has
+  // not saved: a flight with no file yet, or one changed since it was
+  // opened or saved.
+  bool HasUnsavedWork() const { return HasFlight() && (fileName_.isEmpty() || edited_); }
 
   // Swaps in a flight built elsewhere (a file, an import, a download), then
   // announces it. The record it replaces is gone after flightReplaced.
   void Replace(std::unique_ptr<RocketDB> record, FlightOrigin origin, const QString& fileName);
   // The held flight was saved under another name.
   void SetFileName(const QString& fileName);
+  // The held flight, as it is now, is in its file.
+  void MarkSaved() { edited_ = false; }
+
+  // Whether an analysis change is the user's edit or figures worked out
+  // afresh from what the flight already holds.
+  enum class Change { Edited, Recomputed };
 
   // Announcements of changes made to the held record in place.
   void NotifyCalibrationChanged();
   void NotifyOnPadReadingChanged();
-  void NotifyAnalysisChanged();
+  void NotifyAnalysisChanged(Change change = Change::Edited);
 
 signals:
   // A different flight is held now: everything showing a flight redraws.
@@ -61,6 +71,7 @@ private:
   std::unique_ptr<RocketDB> record_;
   QString fileName_;
   FlightOrigin origin_ = FlightOrigin::None;
+  bool edited_ = false;
 };
 
 } // namespace kavro

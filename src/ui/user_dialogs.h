@@ -51,6 +51,9 @@ public:
   virtual bool PrinterSetup(QPrinter& printer) = 0;
   // Shows a window modally and returns its result code.
   virtual int ShowModal(QDialog& dialog) = 0;
+  // A short word on what a command did ("Exported 12 rows to a.csv"),
+  // shown where it needs no click. Failures stay message boxes.
+  virtual void Notice(const QString& text) = 0;
 
   // Shorthand for a box with one OK button.
   void Tell(const QString& text, const QString& caption, MessageIcon icon = MessageIcon::None) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/file_io.h"
+#include "ui/notice_texts.h"
 #include "ui/user_dialogs.h"
 
 namespace kavro {
@@ -46,6 +47,11 @@ bool ExportTextFile(UserDialogs& dialogs, const FileRequest& request, const Stat
     TellNotWritten(dialogs, path, written, caption);
     return false;
   }
+  // A table is told by its rows, below its one header line.
+  if (request.defaultExtension == QLatin1String(".csv"))
+    dialogs.Notice(ExportedRowsText(DataRows(text), path));
+  else
+    dialogs.Notice(ExportedFileText(path));
   return true;
 }
 

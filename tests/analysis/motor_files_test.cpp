@@ -23,6 +23,7 @@ void FillCurve(RocketDB& db, int meco) {
   db.MotorTotalMass = 0;
   db.RocketDiameter = 2.6f;
   db.RocketLength = 48;
+  db.MotorRows[1] = {"1", "1219"}; // the motor's length, mm
   db.Thrust.push_back(0);
   for (int n = 1; n < meco; ++n)
     db.Thrust.push_back(static_cast<float>(n) + 0.25f);
@@ -95,7 +96,7 @@ TEST(EngineFile, RefusesACurveOfAnotherMeco) {
   std::string text;
   EXPECT_NE(FormatEngineFile(db, text).error.find("run the motor analysis"), std::string::npos);
   EXPECT_FALSE(FormatThrustCsv(db, text).ok());
-  EXPECT_FALSE(FormatRaspEngineFile(db, text).ok());
+  EXPECT_FALSE(FormatRaspEngineFile(db, {0, 0.12}, text).ok());
   // MECO moved back: the longer curve is not this burn's either.
   db.MecoIndex = 8;
   EXPECT_NE(FormatThrustCsv(db, text).error.find("run the motor analysis"), std::string::npos);
@@ -107,7 +108,7 @@ TEST(RaspEngineFile, TheCheckerNamesWhatTheOlderFileBreaksAndPassesTheNewOne) {
   FillCurve(db, 100);
   std::string older, newer;
   ASSERT_TRUE(FormatEngineFile(db, older).ok());
-  ASSERT_TRUE(FormatRaspEngineFile(db, newer).ok());
+  ASSERT_TRUE(FormatRaspEngineFile(db, {0, 1.0}, newer).ok());
 
   std::string problems;
   for (const auto& problem : CheckRaspEngineFile(older))
@@ -130,12 +131,47 @@ TEST(RaspEngineFile, LeavesOutSamplesWithoutThrustAndNamesAnUnratedMotor) {
   db.MotorDesignation.clear();
   db.MotorTotalMass = 0.3f;
   std::string text;
-  ASSERT_TRUE(FormatRaspEngineFile(db, text).ok());
-  EXPECT_EQ(text, "; thrust curve measured in flight\nUnrated 66 1219 0 0.120 0.300 Exp\n"
+  ASSERT_TRUE(FormatRaspEngineFile(db, {0, 0.06}, text).ok());
+  EXPECT_EQ(text, "; thrust curve measured in flight, from ignition to burn-out\n"
+                  "Unrated 66 1219 0 0.120 0.300 Exp\n"
                   "0.010 1.2\n0.030 3.2\n0.040 4.2\n0.050 5.2\n0.060 0.0\n;\n");
+}
 
-  db.RocketLength = 0;
-  EXPECT_NE(FormatRaspEngineFile(db, text).error.find("rocket length"), std::string::npos);
+// The curve starts at ignition, not at the first sample: the pad time
+// before the motor lit is left out and the times count from ignition.
+TEST(RaspEngineFile, RunsFromIgnitionToBurnOut) {
+  RocketDB db;
+  FillCurve(db, 10);
+  std::string text;
+  ASSERT_TRUE(FormatRaspEngineFile(db, {0.04, 0.08}, text).ok());
+  const auto lines = Lines(text);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+            (std::vector<std::string>{"0.010 5.2", "0.020 6.2", "0.030 7.2", "0.040 0.0", ";"}));
+}
+
+// The motor's length comes from the motor table, never the rocket's.
+TEST(RaspEngineFile, TakesTheMotorsLengthFromTheMotorTable) {
+  const struct {
+    StringList row;
+    const char* length; // the header's length field, or nullptr when refused
+  } cases[] = {
+      {{"1", "305"}, "305"},    {{"1", "30.5 cm"}, "305"}, {{"1", "12in"}, "305"},
+      {{"1", "305 mm"}, "305"}, {{"1", ""}, nullptr},      {{}, nullptr},
+      {{"1", "long"}, nullptr}, {{"1", "0"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    RocketDB db;
+    FillCurve(db, 6);
+    db.MotorRows[1] = c.row;
+    std::string text;
+    const Status status = FormatRaspEngineFile(db, {0, 0.06}, text);
+    if (c.length == nullptr) {
+      EXPECT_NE(status.error.find("motor's length"), std::string::npos) << status.error;
+      continue;
+    }
+    ASSERT_TRUE(status.ok()) << status.error;
+    EXPECT_EQ(Lines(text)[1], fmt::format("H150 66 {} 0 0.120 0.120 Exp", c.length));
+  }
 }
 
 TEST(RaspEngineFile, TheCheckerHoldsEachRule) {

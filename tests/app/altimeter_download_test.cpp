@@ -78,6 +78,8 @@ private slots:
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(window.CurrentFileName().isEmpty());
     QVERIFY(altimeter.dialogs().Messages().empty());
+    QCOMPARE(altimeter.dialogs().Notices(),
+             QStringList{QStringLiteral("Flight downloaded: 16,384 samples; Save As to keep it")});
   }
 
   // The altimeter hangs up half-way: the user is told, and neither the

@@ -1,20 +1,28 @@
 // The one-page flight report, read back with poppler's tools as a reader
 // of the PDF would see it, and the export for simulation comparison from
 // the main window.
+#include <algorithm>
+
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "analysis/flight_estimate.h"
 #include "app/app_test_support.h"
 #include "app/flight_report.h"
+#include "app/flight_report_charts.h"
 #include "app/main_window.h"
 #include "app/summary_text.h"
 #include "core/flight_file_source.h"
 #include "core/kdf_file.h"
+#include "sim/flight_generator.h"
+#include "support/child_surroundings.h"
 #include "support/test_support.h"
+#include "views/estimate/estimate_texts.h"
 
 namespace kavro::test {
 
@@ -26,11 +34,20 @@ struct Run {
   QString err;
 };
 
-Run Execute(const QString& program, const QStringList& arguments,
-            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+// Runs a program in surroundings of its own, with an empty standard input.
+Run Execute(const QString& program, const QStringList& arguments) {
+  ChildSurroundings surroundings;
+  QProcessEnvironment environment;
+  for (const std::string& variable : surroundings.variables()) {
+    const size_t equals = variable.find('=');
+    environment.insert(QString::fromStdString(variable.substr(0, equals)),
+                       QString::fromStdString(variable.substr(equals + 1)));
+  }
   QProcess process;
   process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(QString::fromStdString(surroundings.folder()));
   process.start(program, arguments);
+  process.closeWriteChannel();
   // No deadline of its own: a hung tool is the test runner's to stop.
   process.waitForFinished(-1);
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -45,6 +62,16 @@ QString PdfInfo(const std::string& pdf) {
 QString PdfText(const std::string& pdf) {
   return Execute(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")})
       .out;
+}
+
+// The first page as a small PNG image.
+std::vector<uint8_t> RenderedPage(const std::string& pdf) {
+  const std::string prefix = pdf + "-page";
+  Execute(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+           QStringLiteral("-singlefile"), QString::fromStdString(pdf),
+           QString::fromStdString(prefix)});
+  return ReadBytes(prefix + ".png");
 }
 
 RocketDB LoadedFlight(const std::string& path) {
@@ -133,6 +160,64 @@ private slots:
       QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(fonts));
   }
 
+  // At 10 per second the memory holds 1,638 s; the flight is a few percent
+  // of it, and the graph shows the flight.
+  void TheGraphSpansTheFlightNotTheMemory() {
+    RocketDB db;
+    sim::FlightPlan plan;
+    plan.seed = 11;
+    plan.sampleRate = 10;
+    const sim::FlightTruth truth = sim::GenerateFlight(plan, db);
+    db.Interpret();
+    const FlightEstimate estimate = EstimateFlight(db);
+    QVERIFY(estimate.LandingTime.value);
+    const GraphSpan span = ReportGraphSpan(db, estimate);
+    const double memory = db.SampleCount * double(db.SamplePeriod);
+    QVERIFY2(span.from < truth.liftoffTimeS && span.from >= 0,
+             qPrintable(QString::number(span.from)));
+    QVERIFY(span.to > *estimate.LandingTime.value);
+    QVERIFY2(span.to - span.from < memory / 4, qPrintable(QString::number(span.to)));
+    std::unique_ptr<KavroChart> graph = MakeReportFlightGraph(db, estimate, QSize(800, 400));
+    QCOMPARE(graph->AxisRange(ChartAxis::Bottom), std::make_pair(span.from, span.to));
+  }
+
+  // A barometer that gives no altitude: its figures say "unavailable", and
+  // the report says why.
+  void ABarometerWithoutAltitudeIsSaidUnavailable() {
+    RocketDB db = LoadedFlight(Flight("nobaro.kdf", true));
+    db.BaroUnavailable = "no barometer reading gives a pressure";
+    const SummaryTexts texts = FormatSummaryTexts(db);
+    for (SummaryLabel label : {kMaxBaroAltitudeValue, kDrogueDescentRate, kMainDescentRate})
+      QCOMPARE(QString::fromStdString(texts[label]), QStringLiteral("unavailable"));
+    const std::string pdf = dir_->file("nobaro.pdf");
+    QVERIFY(WriteFlightReport(db, EstimateFlight(db), QStringLiteral("nobaro.kdf"), pdf).ok());
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("The barometric altitudes are unavailable: no "
+                                          "barometer reading gives a pressure.")),
+             qPrintable(text));
+  }
+
+  // The motor block leads with the best estimate, each figure with its
+  // sigma, and the motor window's figures follow under their own label;
+  // the headline apogee is the best estimate's.
+  void TheReportLeadsWithTheBestEstimate() {
+    RocketDB db = LoadedFlight(Flight("estimate.kdf", true));
+    const FlightEstimate estimate = EstimateFlight(db);
+    QVERIFY(estimate.TotalImpulse.value && estimate.ApogeeAltitude.value);
+    const std::string pdf = dir_->file("estimate.pdf");
+    QVERIFY(WriteFlightReport(db, estimate, QStringLiteral("estimate.kdf"), pdf).ok());
+    const QString text = PdfText(pdf).simplified();
+    const QString headline = QString::fromStdString(
+        "Apogee: " + EstimatedValueText(estimate.ApogeeAltitude, "ft") + " (best estimate)");
+    QVERIFY2(text.contains(headline), qPrintable(text));
+    const qsizetype estimated = text.indexOf(QStringLiteral("Total impulse: "));
+    const qsizetype method = text.indexOf(QStringLiteral("Motor window figures"));
+    QVERIFY(estimated >= 0 && method > estimated);
+    QVERIFY(text.indexOf(QStringLiteral("Ttl Impulse:")) > method);
+    for (const char* line : {"Motor class: ", "Burn time: ", "Average thrust: ", "Peak thrust: "})
+      QVERIFY2(text.indexOf(QLatin1String(line)) > estimated, line);
+  }
+
   void AFlightWithoutRocketDataSaysWhyThereIsNoMotorSection() {
     RocketDB db = LoadedFlight(Flight("bare.kdf", false));
     const std::string pdf = dir_->file("bare.pdf");
@@ -153,16 +238,11 @@ private slots:
   void TheProgramWritesTheReportWithoutAWindow() {
     const std::string flight = Flight("batch.kdf", true);
     const std::string pdf = dir_->file("batch.pdf");
-    // No display and no platform named: the program picks one that needs
-    // none.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // No display and no platform named (the surroundings name none): the
+    // program picks one that needs none.
     const Run run = Execute(QStringLiteral(DATA_ANALYZER_PATH),
                             {QStringLiteral("--report"), QString::fromStdString(flight),
-                             QStringLiteral("-o"), QString::fromStdString(pdf)},
-                            environment);
+                             QStringLiteral("-o"), QString::fromStdString(pdf)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
     const QString text = PdfText(pdf);
@@ -232,6 +312,10 @@ private slots:
 
   void TheMainWindowWritesTheReportAndTheSameSimulationCsvAsKavro() {
     const std::string flight = Flight("window.kdf", true);
+    // The batch program below runs in the C locale; the window's report
+    // takes the same paper.
+    QLocale::setDefault(QLocale::c());
+    const auto restoreLocale = qScopeGuard([] { QLocale::setDefault(QLocale::system()); });
     RunningWindow run;
     const QString settings = QString::fromStdString(dir_->file("DataAnalyzer.INI"));
     WriteSettingsWithoutPort(settings);
@@ -242,15 +326,33 @@ private slots:
     const std::string pdf = dir_->file("window.pdf");
     run.dialogs.fileAnswers = {QString::fromStdString(pdf)};
     window.FlightReport1->trigger();
-    QCOMPARE(run.dialogs.calls.back().caption, QStringLiteral(".pdf"));
-    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window.pdf"));
+    // The save dialog, then the confirmation.
+    const auto lastFileDialog = [&run] {
+      auto call = std::find_if(run.dialogs.calls.rbegin(), run.dialogs.calls.rend(),
+                               [](const DialogCall& c) { return c.kind == DialogCall::SaveFile; });
+      return *call;
+    };
+    QCOMPARE(lastFileDialog().caption, QStringLiteral(".pdf"));
+    QCOMPARE(lastFileDialog().initialName, QStringLiteral("window.pdf"));
+    QCOMPARE(run.dialogs.Notices().back(), QStringLiteral("Flight report written to window.pdf"));
     QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
     QVERIFY(PdfText(pdf).contains(QStringLiteral("window.kdf")));
+
+    // The program's batch report of the same file is the same drawing: the
+    // same words, and the same pixels once rendered.
+    const std::string batch = dir_->file("batch/window.pdf");
+    QDir().mkpath(QString::fromStdString(dir_->file("batch")));
+    const Run batchRun = Execute(QStringLiteral(DATA_ANALYZER_PATH),
+                                 {QStringLiteral("--report"), QString::fromStdString(flight),
+                                  QStringLiteral("-o"), QString::fromStdString(batch)});
+    QVERIFY2(batchRun.exitCode == 0, qPrintable(batchRun.err));
+    QCOMPARE(PdfText(batch), PdfText(pdf));
+    QCOMPARE(RenderedPage(batch), RenderedPage(pdf));
 
     const std::string csv = dir_->file("window-sim.csv");
     run.dialogs.fileAnswers = {QString::fromStdString(csv)};
     window.ExportSimulation1->trigger();
-    QCOMPARE(run.dialogs.calls.back().initialName, QStringLiteral("window-sim.csv"));
+    QCOMPARE(lastFileDialog().initialName, QStringLiteral("window-sim.csv"));
     const std::string cliCsv = dir_->file("cli-sim.csv");
     const Run cli =
         Execute(QStringLiteral(KAVRO_CLI_PATH),

@@ -143,7 +143,8 @@ private slots:
 
     const qsizetype told = run_->dialogs.MessageLines().size();
     QVERIFY(window().OpenLoggedFlight(QString::fromStdString(old)));
-    QCOMPARE(window().windowTitle(), CaptionForFile(QString::fromStdString(old)));
+    // An older format is imported: the flight has no file of its own yet.
+    QCOMPARE(window().windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     QCOMPARE(run_->dialogs.MessageLines().mid(told), QStringList());
   }
 
@@ -163,7 +164,7 @@ private slots:
     QVERIFY(!run_->dialogs.MessageLines().join(QString()).contains(QStringLiteral("Logbook")));
   }
 
-  void ADownloadIsRecordedAndItsSaveIsTheSameFlight() {
+  void ADownloadIsRecordedWhenItIsSaved() {
     RocketDB served;
     sim::FlightPlan plan;
     plan.seed = 9;
@@ -181,9 +182,10 @@ private slots:
     QVERIFY(QTest::qWaitFor([this] { return window().context().altimeter().IsReady(); }, 30000));
 
     window().DownloadFlightData1Click();
-    QVERIFY(QTest::qWaitFor([this] { return Logged().size() == 1; }, 30000));
-    QCOMPARE(Logged()[0].arrivedBy, std::string("downloaded"));
-    QVERIFY(Logged()[0].files.empty());
+    QVERIFY(QTest::qWaitFor([this] { return window().context().db().DataLoaded != 0; }, 30000));
+    // Not saved yet, the download has no file a row could open: it is
+    // recorded when it is saved.
+    QVERIFY(Logged().empty());
 
     const QString saved = QString::fromStdString(dir_->file("downloaded.kdf"));
     run_->dialogs.fileAnswers = {saved};

@@ -393,7 +393,7 @@ private slots:
       QVERIFY(run.Close());
       QCOMPARE(run.dialogs.MessageLines(),
                QStringList{"Save Changes: Save changes to " + QString::fromStdString(named) + "?"});
-      QCOMPARE(run.dialogs.Messages()[0].buttons, kButtonYes | kButtonNo);
+      QCOMPARE(run.dialogs.Messages()[0].buttons, kButtonYes | kButtonNo | kButtonCancel);
     }
     // ...and Yes writes it back there without a dialog.
     {
@@ -415,8 +415,7 @@ private slots:
       QVERIFY(run.Start(settings_));
       run.dialogs.fileAnswers = {QString::fromStdString(imported)};
       run.window->DataOnly1Click();
-      QCOMPARE(run.window->windowTitle(),
-               QStringLiteral("Kavro Aerospace VORN Data Analyzer - old.kdf"));
+      QCOMPARE(run.window->windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
       QVERIFY(run.window->CurrentFileName().isEmpty());
       run.dialogs.calls.clear();
       run.dialogs.messageAnswers = {kButtonYes};
@@ -555,15 +554,17 @@ private slots:
              QStringLiteral("Tessik flight data (*.dat)|*.dat|All Files (*.*)|*.*"));
     QCOMPARE(run.dialogs.calls[2].text,
              QStringLiteral("Tessik calibration data (*.cal)|*.cal|All Files (*.*)|*.*"));
-    QCOMPARE(window.windowTitle(),
-             QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     QVERIFY(window.Stats().LabelText(kMaxBaroAltitudeValue) != QStringLiteral("0000 ft"));
 
-    // A second flight is not asked about.
+    // A second flight is not asked about its calibration, only about the
+    // import held unsaved.
     run.dialogs.calls.clear();
     run.dialogs.fileAnswers = {QString::fromStdString(dat)};
+    run.dialogs.messageAnswers = {kButtonNo};
     window.TessikDataFile1Click();
-    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Save Changes: Save all changes to unnamed file?")});
     const float apogee = window.context().db().MaxBaroAltitude;
 
     // A file one byte short is refused by its size, and the held flight
@@ -578,8 +579,7 @@ private slots:
                                         "bytes!\nI was expecting 8196 bytes.\n")});
     QVERIFY(window.context().db().DataLoaded);
     QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
-    QCOMPARE(window.windowTitle(),
-             QStringLiteral("Kavro Aerospace VORN Data Analyzer - flight.dat"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
 
     // A longer one is read to its first 8196 bytes: the same flight.
     std::vector<uint8_t> longer = files.dat;
@@ -588,10 +588,13 @@ private slots:
     WriteBytes(longFile, longer);
     run.dialogs.calls.clear();
     run.dialogs.fileAnswers = {QString::fromStdString(longFile)};
+    // The held import is unsaved: only the question about it is asked.
+    run.dialogs.messageAnswers = {kButtonNo};
     window.TessikDataFile1Click();
-    QCOMPARE(run.dialogs.Messages().size(), size_t{0});
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList{QStringLiteral("Save Changes: Save all changes to unnamed file?")});
     QCOMPARE(window.context().db().MaxBaroAltitude, apogee);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer - long.dat"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
 
     // Saved, the flight's file cannot hold the Tessik's own reading of it:
     // the save says so, and the reopened flight says what it lacks.

@@ -19,6 +19,8 @@ template <typename T> T NextAnswer(std::deque<T>& answers, T fallback) {
 } // namespace
 
 MessageButton ScriptedDialogs::Message(const MessageRequest& request) {
+  if (const auto standing = standingAnswers.find(request.text); standing != standingAnswers.end())
+    return standing->second;
   calls.push_back({DialogCall::Message,
                    request.text,
                    request.caption,
@@ -72,6 +74,19 @@ int ScriptedDialogs::ShowModal(QDialog& dialog) {
                    false,
                    {}});
   return onModal ? onModal(dialog) : 1;
+}
+
+void ScriptedDialogs::Notice(const QString& text) {
+  calls.push_back({DialogCall::Notice, text, {}, MessageIcon::None, 0, false, {}});
+}
+
+QStringList ScriptedDialogs::Notices() const {
+  QStringList notices;
+  for (const DialogCall& call : calls) {
+    if (call.kind == DialogCall::Notice)
+      notices << call.text;
+  }
+  return notices;
 }
 
 std::vector<DialogCall> ScriptedDialogs::Messages() const {

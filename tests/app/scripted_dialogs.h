@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <QColor>
@@ -13,7 +14,7 @@ namespace kavro::test {
 
 // One question the program asked, as it asked it.
 struct DialogCall {
-  enum Kind { Message, OpenFile, SaveFile, Folder, Colour, PrinterSetup, Modal } kind;
+  enum Kind { Message, OpenFile, SaveFile, Folder, Colour, PrinterSetup, Modal, Notice } kind;
   QString text;    // message text, or the file filter
   QString caption; // message caption, or the default extension
   MessageIcon icon = MessageIcon::None;
@@ -28,6 +29,9 @@ struct DialogCall {
 class ScriptedDialogs : public UserDialogs {
 public:
   std::deque<MessageButton> messageAnswers;
+  // Questions a test is not about, by their text: answered so at once and
+  // not recorded.
+  std::map<QString, MessageButton> standingAnswers;
   std::deque<QString> fileAnswers;
   std::deque<QColor> colourAnswers;
   std::function<void(QPrinter&)> onPrinterSetup;
@@ -46,10 +50,13 @@ public:
   std::optional<QColor> ChooseColour(const QColor& initial) override;
   bool PrinterSetup(QPrinter& printer) override;
   int ShowModal(QDialog& dialog) override;
+  void Notice(const QString& text) override;
 
   std::vector<DialogCall> Messages() const;
   // "caption: text" of each message, for compact comparisons.
   QStringList MessageLines() const;
+  // The notices, in order.
+  QStringList Notices() const;
 };
 
 } // namespace kavro::test

@@ -61,13 +61,14 @@ private slots:
     QCOMPARE(settings.ChartCrossHairColor, 65535);
     QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{1});
     QVERIFY(!settings.PeekPoke);
-    QCOMPARE(run.dialogs.MessageLines(),
-             QStringList{QStringLiteral("Serial Open Error: Cannot Connect to COM2")});
-    QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
+    // The default port is not on this system: nothing is opened and no box
+    // greets the new user; the port is simply not set yet.
+    QCOMPARE(run.dialogs.MessageLines(), QStringList());
+    QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM Port not set"));
     // The diagnostics window's first panel says the same; Peek, Poke and the
     // Advanced items are for those who set PeekPoke.
     const TV2_AltimeterDiagsForm& diags = run.window->Diagnostics();
-    QCOMPARE(diags.StatusPanelText(0), QStringLiteral("COM2 open ERROR"));
+    QCOMPARE(diags.StatusPanelText(0), QStringLiteral("COM Port not set"));
     for (const QPushButton* button : {diags.PeekButton, diags.PokeButton}) {
       QVERIFY(button->isHidden());
       QVERIFY(!button->isEnabled());

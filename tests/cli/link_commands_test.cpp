@@ -213,9 +213,9 @@ TEST_F(LinkCommands, OutputFilesAreCheckedFirstAndADownloadIsNeverLost) {
   }
 
   // A folder in the file's place: the download is kept in the data folder.
-  const test::ScopedEnvironment data("XDG_DATA_HOME", dir.file("data"));
   fs::create_directory(dir.file("taken.kdf"));
-  auto result = RunKavro({"download", "--port", dir.file("vorn"), "-o", dir.file("taken.kdf")});
+  auto result = RunKavro({"download", "--port", dir.file("vorn"), "-o", dir.file("taken.kdf")},
+                         {"XDG_DATA_HOME=" + dir.file("data")});
   EXPECT_EQ(result.exitCode, 1);
   const std::string said = LastLine(result.err);
   const size_t at = said.find("; the flight was saved to ");
@@ -514,9 +514,10 @@ TEST(VornSimProgram, AnswersKavroAndLogsTheBytesItReceived) {
   test::TempDir dir;
   test::ScopedEnvironment registry{"XDG_RUNTIME_DIR", dir.path()};
   const std::string link = dir.file("vorn"), log = dir.file("log");
+  test::ChildSurroundings surroundings;
   pid_t pid = test::StartProcess(
       {VORN_SIM_PATH, "--link", link, "--log", log, "--seed", "7", "--pyro", "0x80,$02"},
-      dir.file("out"), dir.file("err"));
+      dir.file("out"), dir.file("err"), surroundings);
   int status = 0;
   bool exited = false;
   struct Reaper { // a failing test leaves no program behind

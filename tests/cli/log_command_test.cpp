@@ -127,8 +127,7 @@ TEST(LogCommand, UnusableInputIsABadUsage) {
 
 TEST(LogCommand, UsesTheUsersDataFolderByDefault) {
   TempDir dir;
-  ScopedEnvironment data("XDG_DATA_HOME", dir.file("data"));
-  ASSERT_EQ(RunKavro({"log", "list"}).exitCode, 0);
+  ASSERT_EQ(RunKavro({"log", "list"}, {"XDG_DATA_HOME=" + dir.file("data")}).exitCode, 0);
   EXPECT_TRUE(fs::exists(dir.file("data/kavro/logbook.sqlite")));
 }
 

@@ -33,6 +33,14 @@ TEST(KavroMotor, PrintsTheFiguresAsTheWindowLabelsThem) {
 TEST(KavroMotor, WritesTheSameFilesAsTheAnalysisWithRocketDataFromOptions) {
   TempDir dir;
   const std::string flight = SimulatedFlight(dir);
+  {
+    // The simulator-ready engine file takes the motor's length from the
+    // flight information's motor table.
+    RocketDB withMotor;
+    ASSERT_TRUE(LoadKdfFile(flight, withMotor).error.empty());
+    withMotor.MotorRows[1] = {"1", "305"};
+    ASSERT_TRUE(SaveKdfFile(flight, withMotor).ok());
+  }
   ProcessResult run =
       RunKavro({"motor", flight, "--weight", "4lbs", "--propellant", "0.1kg", "--json",
                 "--thrust-csv", dir.file("t.csv"), "--eng", dir.file("e.eng"), "--eng-rasp",
@@ -64,7 +72,9 @@ TEST(KavroMotor, WritesTheSameFilesAsTheAnalysisWithRocketDataFromOptions) {
   EXPECT_EQ(ReadText(dir.file("e.eng")), expected);
   ASSERT_TRUE(FormatDragCsv(db, expected).ok());
   EXPECT_EQ(ReadText(dir.file("d.csv")), expected);
-  EXPECT_TRUE(CheckRaspEngineFile(ReadText(dir.file("r.eng"))).empty());
+  const std::string strict = ReadText(dir.file("r.eng"));
+  EXPECT_TRUE(CheckRaspEngineFile(strict).empty()) << strict;
+  EXPECT_NE(strict.find(" 305 0 "), std::string::npos) << strict;
 }
 
 TEST(KavroMotor, IspStepsOneSecondAtATimeFromTheComputedValue) {

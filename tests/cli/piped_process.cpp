@@ -44,7 +44,9 @@ PipedProcess::PipedProcess(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  const int spawned = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_addchdir_np(&actions, surroundings_.folder().c_str());
+  const int spawned =
+      posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), surroundings_.environment());
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);

@@ -4,12 +4,15 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "support/child_surroundings.h"
+
 namespace kavro::test {
 
 // A program running with pipes on its standard input, output and error, so
 // that a test can hold a dialogue with it: write a line, wait for an answer.
 // Every wait ends as soon as its text arrives; the limit only keeps a broken
-// program from hanging the test.
+// program from hanging the test. The program runs in surroundings of its
+// own (HOME, folder, environment).
 class PipedProcess {
 public:
   enum Stream { kOut, kErr };
@@ -36,6 +39,7 @@ private:
   // Reads what arrives within the time left; false when nothing more will.
   bool Pump(int milliseconds);
 
+  ChildSurroundings surroundings_;
   pid_t pid_ = -1;
   int input_ = -1;
   int output_[2] = {-1, -1};

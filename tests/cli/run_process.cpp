@@ -14,7 +14,7 @@
 namespace kavro::test {
 
 pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outPath,
-                   const std::string& errPath) {
+                   const std::string& errPath, ChildSurroundings& surroundings) {
   std::vector<char*> args;
   for (const auto& arg : argv)
     args.push_back(const_cast<char*>(arg.c_str()));
@@ -27,18 +27,22 @@ pid_t StartProcess(const std::vector<std::string>& argv, const std::string& outP
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, surroundings.folder().c_str());
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  int spawned =
+      posix_spawn(&pid, args[0], &actions, nullptr, args.data(), surroundings.environment());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0)
     throw std::runtime_error("cannot start " + argv[0]);
   return pid;
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv) {
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         std::vector<std::string> environment) {
   TempDir dir;
+  ChildSurroundings surroundings(std::move(environment));
   std::string outPath = dir.file("out"), errPath = dir.file("err");
-  pid_t pid = StartProcess(argv, outPath, errPath);
+  pid_t pid = StartProcess(argv, outPath, errPath, surroundings);
   // A hang guard, never what a test measures: a program that waits for ever
   // (a link that never gives up) fails its test instead of stalling the suite.
   const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
@@ -63,9 +67,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
   return result;
 }
 
-ProcessResult RunKavro(std::vector<std::string> args) {
+ProcessResult RunKavro(std::vector<std::string> args, std::vector<std::string> environment) {
   args.insert(args.begin(), KAVRO_CLI_PATH);
-  return RunProcess(args);
+  return RunProcess(args, std::move(environment));
 }
 
 } // namespace kavro::test

@@ -244,11 +244,9 @@ void TV2_AltimeterDiagsForm::SensorTestClick() {
 }
 
 void TV2_AltimeterDiagsForm::DownloadDataClick() {
-  // As the main window's Download Flight Data: the progress window and the
+  // The main window's Download Flight Data: the progress window and the
   // main window follow the engine's download effects.
-  TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->StartDownload())
-    access_.TellRefusal();
+  emit downloadRequested();
 }
 
 void TV2_AltimeterDiagsForm::Fire(const char* caption, char command) {

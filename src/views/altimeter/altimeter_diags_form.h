@@ -71,6 +71,9 @@ signals:
   // Edit > "Configure Altimeter": the configuration window is the main
   // window's to show.
   void configureRequested();
+  // Download Data: the main window's, which first asks about a held flight
+  // not saved.
+  void downloadRequested();
   void calibrateRequested();
   void uploadFirmwareRequested();
 

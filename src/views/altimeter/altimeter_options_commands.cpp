@@ -2,10 +2,13 @@
 // loads and saves through the altimeter's settings memory.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
+#include <QStatusBar>
 
 #include "link/vorn2.h"
 #include "ui/common_texts.h"
@@ -107,20 +110,46 @@ void TV2_AltimeterOptionsForm::TellRefusal() {
   dialogs_.Tell(QLatin1String(TVORN2::kRefusalText), QLatin1String(TVORN2::kRefusalCaption));
 }
 
-void TV2_AltimeterOptionsForm::ReportWrite(const QString& subject, const MemoryTransaction& write) {
+void TV2_AltimeterOptionsForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous())
+    std::fill(std::begin(pageRead_), std::end(pageRead_), false);
+}
+
+void TV2_AltimeterOptionsForm::Confirm(const QString& text) {
+  statusBar()->showMessage(text);
+}
+
+bool TV2_AltimeterOptionsForm::MayWritePage(Page page) {
+  // The fields show defaults until Load is pressed; written unasked, they
+  // would replace the altimeter's own settings.
+  if (pageRead_[page])
+    return true;
+  const MessageButton answer =
+      dialogs_.Message({QLatin1String(kUnreadValuesText), QLatin1String(kSaveCaption),
+                        MessageIcon::Question, kButtonYes | kButtonNo, kButtonNo});
+  return answer == kButtonYes;
+}
+
+void TV2_AltimeterOptionsForm::ReportWrite(const QString& subject, const MemoryTransaction& write,
+                                           const QString& written) {
   const QString problem = WriteProblemText(subject, write);
   if (!problem.isEmpty())
     dialogs_.Tell(problem, QLatin1String(kSaveCaption), MessageIcon::Exclamation);
+  else
+    Confirm(written + QStringLiteral(" written to the altimeter"));
 }
 
 void TV2_AltimeterOptionsForm::SaveProfile(int number, const Profile& profile) {
+  if (!MayWritePage(number == 1 ? kProfile1 : kProfile2))
+    return;
   TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || !altimeter->WriteProfile(number, profile)) {
     TellRefusal();
     return;
   }
   watch_->Expect(LinkState::WritingProfile, [this, number](const MemoryTransaction& write) {
-    ReportWrite(ProfileSubject(number), write);
+    ReportWrite(ProfileSubject(number), write, QStringLiteral("Profile %1").arg(number));
   });
 }
 
@@ -137,8 +166,11 @@ void TV2_AltimeterOptionsForm::LoadProfile(int number, bool tellRefusal) {
         ReadProblemText(ProfileSubject(number), read, ProfileBase(number), kProfileBytes);
     if (!problem.isEmpty())
       dialogs_.Tell(problem, QLatin1String(kLoadCaption), MessageIcon::Exclamation);
-    else if (read.profile)
+    else if (read.profile) {
       ShowProfile(number, *read.profile);
+      pageRead_[number == 1 ? kProfile1 : kProfile2] = true;
+      Confirm(QStringLiteral("Profile %1 read from the altimeter").arg(number));
+    }
   });
 }
 
@@ -198,14 +230,18 @@ void TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick() {
         QStringLiteral("Invalid Channel"));
     return;
   }
+  if (!MayWritePage(kTelemetry))
+    return;
   TVORN2* altimeter = access_.engine();
   if (altimeter == nullptr || altimeter->WriteTelemetryChannel(channel) != 0) {
     TellRefusal();
     return;
   }
-  watch_->Expect(LinkState::WritingTelemetryChannel, [this](const MemoryTransaction& write) {
-    ReportWrite(QStringLiteral("the telemetry channel"), write);
-  });
+  watch_->Expect(LinkState::WritingTelemetryChannel,
+                 [this, channel](const MemoryTransaction& write) {
+                   ReportWrite(QStringLiteral("the telemetry channel"), write,
+                               QStringLiteral("Telemetry channel %1").arg(channel));
+                 });
 }
 
 void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
@@ -225,6 +261,8 @@ void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
     else if (read.channel) {
       telemPosition_ = std::clamp(*read.channel, kLowestChannel, kHighestChannel);
       TelemChannelLabel->setText(QString::number(*read.channel));
+      pageRead_[kTelemetry] = true;
+      Confirm(QStringLiteral("Telemetry channel %1 read from the altimeter").arg(*read.channel));
     }
   });
 }

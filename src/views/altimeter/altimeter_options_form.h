@@ -99,7 +99,14 @@ public slots:
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+protected:
+  // Every opening starts with no page read from the altimeter.
+  void showEvent(QShowEvent* event) override;
+
 private:
+  // The three pages, each with its own Load and Save.
+  enum Page { kProfile1, kProfile2, kTelemetry, kPageCount };
+
   void BuildMenu();
   QWidget* BuildProfile1Page();
   QWidget* BuildProfile2Page();
@@ -108,7 +115,13 @@ private:
   void SaveProfile(int number, const Profile& profile);
   void LoadProfile(int number, bool tellRefusal);
   void ShowProfile(int number, const Profile& profile);
-  void ReportWrite(const QString& subject, const MemoryTransaction& write);
+  // A write's problem as a message, or `written` confirmed in the status bar.
+  void ReportWrite(const QString& subject, const MemoryTransaction& write, const QString& written);
+  // Before Save writes a page the altimeter never gave this opening:
+  // whether the user wants its values written anyway.
+  bool MayWritePage(Page page);
+  // A short word in the status bar: what was read or written.
+  void Confirm(const QString& text);
 
   AltimeterAccess access_;
   UserDialogs& dialogs_;
@@ -116,6 +129,7 @@ private:
   MemoryTransactionWatch* watch_ = nullptr;
   TV2_LatchTimesForm* latchTimes_ = nullptr;
   int telemPosition_ = 0;
+  bool pageRead_[kPageCount] = {false, false, false};
 };
 
 } // namespace kavro

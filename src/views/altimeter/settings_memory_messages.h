@@ -8,6 +8,8 @@ namespace kavro {
 
 inline constexpr const char* kSaveCaption = "Save to VORN";
 inline constexpr const char* kLoadCaption = "Load from VORN";
+inline constexpr const char* kUnreadValuesText =
+    "These values were not read from the altimeter. Write them anyway?";
 
 // What the byte at a settings-memory address holds, as the user knows it
 // ("channel 2 altitude, high byte").

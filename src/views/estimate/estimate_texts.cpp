@@ -1,15 +1,35 @@
 #include "views/estimate/estimate_texts.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 namespace kavro {
 
+namespace {
+
+// The decimals that show the sigma: more than usual while the count would
+// round it to zero, which would claim no uncertainty at all.
+int DecimalsFor(double sigma, int usual) {
+  constexpr int kMostExtra = 3;
+  int decimals = usual;
+  while (sigma > 0 && decimals < usual + kMostExtra && sigma < std::pow(10.0, -decimals) / 2)
+    ++decimals;
+  return decimals;
+}
+
+} // namespace
+
 std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit) {
-  return fmt::format("{:.1f} {} {} {:.1f}", *figure.value, unit, kPlusMinus, figure.sigma);
+  const int decimals = DecimalsFor(figure.sigma, 1);
+  return fmt::format("{:.{}f} {} {} {:.{}f}", *figure.value, decimals, unit, kPlusMinus,
+                     figure.sigma, decimals);
 }
 
 std::string EstimatedSecondsText(const EstimatedFigure& figure) {
-  return fmt::format("{:.3f} s {} {:.3f}", *figure.value, kPlusMinus, figure.sigma);
+  const int decimals = DecimalsFor(figure.sigma, 3);
+  return fmt::format("{:.{}f} s {} {:.{}f}", *figure.value, decimals, kPlusMinus, figure.sigma,
+                     decimals);
 }
 
 std::string NotAvailableText(const std::string& reason) {

@@ -12,9 +12,11 @@ inline constexpr const char* kPlusMinus = "\u00b1";
 inline constexpr const char* kNoEstimate = "\u2014";
 
 // "412.3 ft/s ± 3.1": one decimal, the unit after the value, as kavro info
-// --estimate writes it. The figure must be given.
+// --estimate writes it; a sigma that one decimal would show as 0.0 gets the
+// digits that show it ("412.31 ft/s ± 0.02"). The figure must be given.
 std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit);
-// "1.402 s ± 0.010": a time to the millisecond. The figure must be given.
+// "1.402 s ± 0.010": a time to the millisecond, or finer when the sigma is
+// smaller. The figure must be given.
 std::string EstimatedSecondsText(const EstimatedFigure& figure);
 // "not available: " and the reason.
 std::string NotAvailableText(const std::string& reason);

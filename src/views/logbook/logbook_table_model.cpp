@@ -1,5 +1,7 @@
 #include "views/logbook/logbook_table_model.h"
 
+#include "logbook/flight_facts.h"
+
 namespace kavro {
 namespace {
 
@@ -59,6 +61,12 @@ QVariant LogbookTableModel::data(const QModelIndex& index, int role) const {
   case kRocket:
     return Text(f.rocket);
   case kDate:
+    // Which day it is: the flight's own, or only the file's.
+    if (role == Qt::ToolTipRole)
+      return logbook::DayOfLaunchDate(f.launchDate).empty()
+                 ? QStringLiteral("The day the file was last changed: the flight information "
+                                  "has no launch date")
+                 : QStringLiteral("The launch date of the flight information");
     return Text(f.flightDay);
   case kLocation:
     return Text(f.location);

@@ -116,6 +116,7 @@ private slots:
     const QString engine = QString::fromStdString(dir_->file("motor.eng"));
     const QString dragCsv = QString::fromStdString(dir_->file("drag.csv"));
     dialogs().fileAnswers = {thrustCsv, engine};
+    db().MotorRows[1] = {"1", "305"}; // the motor's length, mm
     motor.ascsv1->trigger();
     motor.asSimulatorReadyEng1->trigger();
     dialogs().fileAnswers = {dragCsv};

@@ -141,7 +141,8 @@ private slots:
     const std::string csv = rig_->AnswerSaveWith("cd.csv");
     form().SaveSpeedButton->click();
     QCOMPARE(FileText(csv), std::string("Mach #, CD\n0.512, 0.5\n"));
-    const DialogCall& dialog = rig_->dialogs.calls.back();
+    QCOMPARE(rig_->dialogs.calls.back().text, QStringLiteral("Exported 1 rows to cd.csv"));
+    const DialogCall& dialog = rig_->dialogs.calls.at(rig_->dialogs.calls.size() - 2);
     QCOMPARE(dialog.text,
              QStringLiteral("Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*"));
     QCOMPARE(dialog.caption, QStringLiteral(".csv"));

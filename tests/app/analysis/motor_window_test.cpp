@@ -251,8 +251,14 @@ private slots:
     form().asRockSimmotorfile1->trigger();
     QCOMPARE(rig_->dialogs.Messages().size(), size_t{0});
 
-    // The save dialogs as the window asks them.
-    const auto& calls = rig_->dialogs.calls;
+    // The save dialogs as the window asks them, each export confirmed.
+    QCOMPARE(rig_->dialogs.Notices(),
+             (QStringList{QStringLiteral("Exported %1 rows to thrust.csv").arg(record.MecoIndex),
+                          QStringLiteral("Exported motor.eng")}));
+    std::vector<DialogCall> calls;
+    for (const DialogCall& call : rig_->dialogs.calls)
+      if (call.kind != DialogCall::Notice)
+        calls.push_back(call);
     QCOMPARE(calls.size(), size_t{2});
     QCOMPARE(calls[0].text,
              QStringLiteral("Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*"));
@@ -301,6 +307,7 @@ private slots:
 
   void WritesASimulatorReadyEngineFileOrSaysWhyNot() {
     Open();
+    db().MotorRows[1] = {"1", "305"}; // the motor's length, mm
     const std::string strict = rig_->AnswerSaveWith("strict.eng");
     form().asSimulatorReadyEng1->trigger();
     QCOMPARE(rig_->TakeMessages(), QStringList());
@@ -308,14 +315,19 @@ private slots:
     QVERIFY(!text.empty());
     QVERIFY(CheckRaspEngineFile(text).empty());
 
-    // No rocket length: refused before any name is asked for.
-    db().RocketLength = 0;
+    // The motor's own length, never the rocket's, and nothing before the
+    // motor lit: time 0 is ignition.
+    QVERIFY(text.find(QStringLiteral(" 305 0 ").toStdString()) != std::string::npos);
+
+    // No motor length: refused before any name is asked for.
+    db().MotorRows[1].clear();
     rig_->AnswerSaveWith("never.eng");
     form().asSimulatorReadyEng1->trigger();
     QCOMPARE(rig_->dialogs.calls.size(), size_t{1});
     QCOMPARE(rig_->TakeMessages(),
-             QStringList{"Export Data: Nothing was exported.\nEnter the rocket length; an engine "
-                         "file needs a length of at least 1 mm."});
+             QStringList{"Export Data: Nothing was exported.\nEnter the motor's length in the "
+                         "Length column of the first row of the flight information's motor table "
+                         "(in mm, or with cm or in after it)."});
     QVERIFY(FileText(rig_->dir.file("never.eng")).empty());
   }
 

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "views/altimeter/settings_memory_messages.h"
+
 namespace kavro::test {
 
 const QString kRefusal = QStringLiteral("Altimeter comm problem: The Altimeter is not in the "
@@ -33,6 +35,9 @@ void OptionsWindowFixture::Init() {
   dir_ = std::make_unique<TempDir>();
   altimeter_ = std::make_unique<EmulatedAltimeter>();
   dialogs_ = std::make_unique<ScriptedDialogs>();
+  // Writing fields never loaded is confirmed, as by a user who typed them
+  // on purpose; the question has a test of its own.
+  dialogs_->standingAnswers[QLatin1String(kUnreadValuesText)] = kButtonYes;
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,6 +51,63 @@ private slots:
         MemoryAt(altimeter_->emulator(), 0x30, 15),
         (Bytes{200, 2, 0x01, 0x2C, 0x03, 0xE8, 0x03, 0x87, 3, 0x00, 0x14, 0x03, 0x20, 0x03, 0x8F}));
     QCOMPARE(Messages(), QStringList());
+  }
+
+  // The fields show defaults until Load: Save asks before writing them,
+  // No writes nothing, and a page read this opening is written unasked. The
+  // status bar says what was read and written.
+  void SavingValuesNeverReadAsksFirstAndEachTransferIsConfirmed() {
+    dialogs_->standingAnswers.clear();
+    QVERIFY(OpenWithAltimeter());
+    // Settings the fields can show and write back.
+    sim::AltimeterEmulator& emulator = altimeter_->emulator();
+    SetMemory(emulator, 0x20, {50, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x01, 0xF4, 0x03, 0x9B});
+    SetMemory(emulator, 0x30,
+              {200, 2, 0x01, 0x2C, 0x03, 0xE8, 0x03, 0x87, 3, 0x00, 0x14, 0x03, 0x20, 0x03, 0x8F});
+    emulator.SetMemory('F', 3);
+    form().show();
+    const QString question =
+        QStringLiteral("Save to VORN: These values were not read from the altimeter. "
+                       "Write them anyway?");
+    const std::vector<std::pair<QPushButton*, QPushButton*>> pages{
+        {form().LoadP1Btn, form().SaveP1Btn},
+        {form().LoadP2Btn, form().SaveP2Btn},
+        {form().LoadTelemChannelBitBtn, form().SaveTelemChannelBitBtn}};
+    for (const auto& [load, save] : pages) {
+      dialogs_->calls.clear();
+      const size_t sent = altimeter_->ReceivedCount();
+      save->click(); // unanswered: No, the default
+      QCOMPARE(Messages(), QStringList{question});
+      QCOMPARE(dialogs_->Messages()[0].buttons, kButtonYes | kButtonNo);
+      QVERIFY(altimeter_->Quiet());
+      QCOMPARE(altimeter_->ReceivedCount(), sent);
+
+      load->click();
+      QVERIFY(Settled());
+      dialogs_->calls.clear();
+      save->click();
+      QVERIFY(Settled());
+      // Read this opening: written without the question.
+      QCOMPARE(Messages().join(QLatin1Char('|')), QString());
+      QVERIFY(altimeter_->ReceivedCount() > sent);
+    }
+    QCOMPARE(form().statusBar()->currentMessage(),
+             QStringLiteral("Telemetry channel 3 written to the altimeter"));
+
+    // Opened again, the window asks again; Yes writes.
+    form().hide();
+    form().show();
+    dialogs_->calls.clear();
+    dialogs_->messageAnswers = {kButtonYes};
+    form().SaveP2Btn->click();
+    QVERIFY(Settled());
+    QCOMPARE(Messages(), QStringList{question});
+    QCOMPARE(form().statusBar()->currentMessage(),
+             QStringLiteral("Profile 2 written to the altimeter"));
+    form().LoadP1Btn->click();
+    QVERIFY(Settled());
+    QCOMPARE(form().statusBar()->currentMessage(),
+             QStringLiteral("Profile 1 read from the altimeter"));
   }
 
   void LoadingPutsTheProfilesBackIntoTheFields() {

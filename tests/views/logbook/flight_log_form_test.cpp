@@ -1,6 +1,8 @@
 // The Flight Log window over a real logbook file of generated flights.
+#include <chrono>
 #include <filesystem>
 
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -88,6 +90,28 @@ private slots:
     form_->FlightsGrid->sortByColumn(LogbookTableModel::kDate, Qt::DescendingOrder);
     QCOMPARE(Column(LogbookTableModel::kDate),
              (QStringList{"2026-06-01", "2026-04-02", "2025-09-30"}));
+  }
+
+  // The Date is the flight's own day, else the file's, and says which.
+  void TheDateSaysWhereItComesFrom() {
+    WriteFlight("undated.kdf", "Plain", "");
+    const std::string undated = dir_->file("flights/undated.kdf");
+    std::filesystem::last_write_time(undated, std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(24 * 400));
+    QVERIFY(logbook::ScanFolders(*logbook_, {dir_->file("flights")}, {}).status.ok());
+    form_->Refresh();
+    form_->FlightsGrid->sortByColumn(LogbookTableModel::kRocket, Qt::AscendingOrder);
+    QCOMPARE(Column(LogbookTableModel::kRocket),
+             (QStringList{"Arrow", "Plain", "Wild Goose", "Wildcat"}));
+    const auto tip = [this](int row) {
+      return form_->filter().index(row, LogbookTableModel::kDate).data(Qt::ToolTipRole).toString();
+    };
+    QCOMPARE(tip(0), QStringLiteral("The launch date of the flight information"));
+    QCOMPARE(tip(1), QStringLiteral("The day the file was last changed: the flight information "
+                                    "has no launch date"));
+    // The file's day, not the day of the scan.
+    const QString day = form_->filter().index(1, LogbookTableModel::kDate).data().toString();
+    QVERIFY2(day < QDate::currentDate().addDays(-300).toString(Qt::ISODate), qPrintable(day));
   }
 
   void ANoteEditedInPlaceIsWrittenAndSearchable() {
