@@ -1,7 +1,6 @@
 #include "app/flight_report_charts.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QAbstractAxis>
 #include <QChart>
@@ -9,6 +8,7 @@
 #include <QLegend>
 
 #include "analysis/drag_files.h"
+#include "chart/axis_ticks.h"
 #include "views/analysis/analysis_window_parts.h"
 #include "views/flight/flight_series.h"
 
@@ -49,20 +49,9 @@ QFont NoLigatures(QFont font) {
   return font;
 }
 
-namespace {
-
-// A tick step of 1, 2 or 5 times a power of ten that cuts the span into
-// about five.
-double ReportGraphStep(double span) {
-  const double rough = span / 5;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  for (double factor : {1.0, 2.0, 5.0})
-    if (rough <= factor * power)
-      return factor * power;
-  return 10 * power;
-}
-
-} // namespace
+// The report's graph is narrow beside a window's: fewer ticks keep its
+// labels apart.
+constexpr int kReportTimeIntervals = 6;
 
 GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate) {
   const double end = static_cast<double>(db.SampleCount) * db.SamplePeriod;
@@ -78,9 +67,9 @@ GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate) {
   // ends: a twentieth of the flight, at least two seconds; the ends on whole
   // ticks so that the axis reads as a person would label it.
   const double margin = std::max(2.0, (landing - launch) / 20);
-  const double step = ReportGraphStep(landing - launch + 2 * margin);
-  return {std::max(0.0, std::floor((launch - margin) / step) * step),
-          std::min(end, std::ceil((landing + margin) / step) * step), step};
+  const AxisTicks ticks = NiceAxisTicks(launch - margin, landing + margin, kReportTimeIntervals);
+  const double step = (ticks.high - ticks.low) / ticks.intervals;
+  return {std::max(0.0, ticks.low), std::min(end, ticks.high), step};
 }
 
 std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,

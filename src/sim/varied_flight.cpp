@@ -58,12 +58,7 @@ struct Shape {
   std::vector<ThrustPoint> points;
 };
 
-const Shape& ShapeOf(FlightKind kind) {
-  static const Shape regressive{
-      {{0, 0}, {0.02, 1.5}, {0.25, 1.2}, {0.7, 0.7}, {0.92, 0.4}, {1, 0}}};
-  static const Shape progressive{
-      {{0, 0}, {0.03, 0.55}, {0.4, 0.9}, {0.85, 1.35}, {0.95, 1.2}, {1, 0}}};
-  static const Shape punchy{{{0, 0}, {0.04, 1.1}, {0.2, 1.0}, {0.8, 0.9}, {1, 0}}};
+const Shape& ClassicShape() {
   static const Shape classic{[] {
     Shape shape;
     const std::vector<ThrustPoint> h = BuiltInHMotor();
@@ -71,16 +66,36 @@ const Shape& ShapeOf(FlightKind kind) {
       shape.points.push_back({point.time / h.back().time, point.newtons / 240.0});
     return shape;
   }()};
+  return classic;
+}
+
+// A motor of a shape, with the ranges its thrust-to-weight ratio and its
+// ideal velocity gain (m/s) are drawn from.
+struct MotorRange {
+  const Shape& shape;
+  double fewestThrustToWeight, mostThrustToWeight;
+  double fewestDeltaV, mostDeltaV;
+};
+
+MotorRange RangeOf(FlightKind kind) {
+  static const Shape regressive{
+      {{0, 0}, {0.02, 1.5}, {0.25, 1.2}, {0.7, 0.7}, {0.92, 0.4}, {1, 0}}};
+  static const Shape progressive{
+      {{0, 0}, {0.03, 0.55}, {0.4, 0.9}, {0.85, 1.35}, {0.95, 1.2}, {1, 0}}};
+  static const Shape punchy{{{0, 0}, {0.04, 1.1}, {0.2, 1.0}, {0.8, 0.9}, {1, 0}}};
   switch (kind) {
   case FlightKind::Regressive:
-    return regressive;
+    return {regressive, 6, 10, 100, 140};
   case FlightKind::Progressive:
-    return progressive;
+    return {progressive, 5, 8, 100, 140};
   case FlightKind::Punchy:
+    return {punchy, 15, 20, 90, 120};
   case FlightKind::Clipped:
-    return punchy;
+    return {punchy, 22, 28, 100, 130};
+  case FlightKind::Transonic:
+    return {ClassicShape(), 15, 20, 460, 540};
   default:
-    return classic;
+    return {ClassicShape(), 6, 10, 100, 140};
   }
 }
 
@@ -116,39 +131,22 @@ std::vector<ThrustPoint> SustainerCurve(Draw& draw, double massKg) {
 
 void SetMotor(Draw& draw, FlightKind kind, FlightPlan& plan) {
   double massKg = draw.Between(1.2, 3);
-  switch (kind) {
-  case FlightKind::Sustainer:
+  if (kind == FlightKind::Sustainer) {
     plan.thrustCurve = SustainerCurve(draw, massKg);
-    break;
-  case FlightKind::Punchy:
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(15, 20), draw.Between(90, 120));
-    break;
-  case FlightKind::Clipped:
-    // A finer accelerometer, which a hard burn drives past its top count.
-    plan.accGainCountsPerG = 30;
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(22, 28), draw.Between(100, 130));
-    break;
-  case FlightKind::Transonic:
-    massKg = draw.Between(3, 5);
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(15, 20), draw.Between(460, 540));
-    plan.transonicDipShare = draw.Between(0.01, 0.04);
-    break;
-  case FlightKind::Regressive:
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(6, 10), draw.Between(100, 140));
-    break;
-  case FlightKind::Progressive:
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(5, 8), draw.Between(100, 140));
-    break;
-  default:
-    plan.thrustCurve =
-        ScaledCurve(ShapeOf(kind), massKg, draw.Between(6, 10), draw.Between(100, 140));
-    break;
+  } else {
+    if (kind == FlightKind::Transonic)
+      massKg = draw.Between(3, 5);
+    const MotorRange range = RangeOf(kind);
+    const double deltaV = draw.Between(range.fewestDeltaV, range.mostDeltaV);
+    const double thrustToWeight =
+        draw.Between(range.fewestThrustToWeight, range.mostThrustToWeight);
+    plan.thrustCurve = ScaledCurve(range.shape, massKg, thrustToWeight, deltaV);
   }
+  // A finer accelerometer, which a hard burn drives past its top count.
+  if (kind == FlightKind::Clipped)
+    plan.accGainCountsPerG = 30;
+  if (kind == FlightKind::Transonic)
+    plan.transonicDipShare = draw.Between(0.01, 0.04);
   plan.liftoffMassKg = massKg;
   plan.propellantMassKg = MotorBurn(plan.thrustCurve).TotalImpulseNs() * kPropellantPerNs;
   plan.motorMassKg = 2 * plan.propellantMassKg;
