@@ -29,13 +29,15 @@ type=$(XDG_DATA_DIRS="$prefix/share:/usr/share" gio info -a standard::content-ty
 [ "$type" = application/x-kavro-flight ] || fail "a .kdf without its extension is '$type'"
 # ... and opened with the program, as a file manager's double-click does.
 update-desktop-database "$prefix/share/applications"
+# sed reads all of its input: head would leave gio writing into a closed
+# pipe, and under pipefail a busy machine then fails the check.
 opener=$(PATH="$prefix/bin:$PATH" XDG_DATA_DIRS="$prefix/share:/usr/share" \
   XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-  gio mime application/x-kavro-flight 2>&1 | head -1)
+  gio mime application/x-kavro-flight 2>&1 | sed -n 1p)
 grep -q "kavro-data-analyzer.desktop" <<<"$opener" || fail "a .kdf opens with: $opener"
 
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls -t "$build"/kavro-data-analyzer_*.deb | head -1)
+deb=$(ls -t "$build"/kavro-data-analyzer_*.deb | sed -n 1p)
 contents=$(dpkg-deb -c "$deb")
 for file in bin/DataAnalyzer bin/kavro bin/vorn-sim share/applications/kavro-data-analyzer.desktop \
   share/mime/packages/kavro-data-analyzer.xml \
