@@ -34,6 +34,7 @@
 #include "views/analysis/flight_info_form.h"
 #include "views/estimate/best_estimate.h"
 #include "views/flight/chart_form.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -274,12 +275,12 @@ void TForm1::BuildStatusBar() {
     statusPanels_[panel]->setContentsMargins(6, 0, 6, 0);
   }
   statusPanels_[0]->setMinimumWidth(kPortPanelWidth);
-  statusPanels_[0]->setText(QStringLiteral("Status Display"));
-  statusPanels_[0]->setAccessibleName(QStringLiteral("Port status"));
-  statusPanels_[1]->setAccessibleName(QStringLiteral("Altimeter link status"));
+  SetValueCaption(*statusPanels_[0], QStringLiteral("Port status"));
+  ShowValue(*statusPanels_[0], QStringLiteral("Status Display"));
+  SetValueCaption(*statusPanels_[1], QStringLiteral("Altimeter link status"));
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("NoticePanel"));
-  notice_->setAccessibleName(QStringLiteral("Last command"));
+  SetValueCaption(*notice_, QStringLiteral("Last command"));
   notice_->setContentsMargins(6, 0, 6, 0);
   PortButton = new QToolButton(this);
   PortButton->setObjectName(QStringLiteral("PortButton"));
@@ -300,7 +301,7 @@ QString TForm1::NoticeText() const {
 }
 
 void TForm1::ShowNotice(const QString& text) {
-  notice_->setText(text);
+  ShowValue(*notice_, text);
 }
 
 QString TForm1::StatusPanelText(int panel) const {
@@ -309,7 +310,7 @@ QString TForm1::StatusPanelText(int panel) const {
 
 void TForm1::SetStatusPanel(int panel, const QString& text) {
   QLabel* label = statusPanels_[panel];
-  label->setText(text);
+  ShowValue(*label, text);
   // The port panel widens to show a long device path whole.
   if (panel == 0)
     label->setMinimumWidth(std::max(kPortPanelWidth, label->fontMetrics().horizontalAdvance(text) +

@@ -221,6 +221,8 @@ private:
   bool AskToSaveHeldFlight();
   // An imported flight has no file of its own until Save As gives it one.
   void HoldImportedFlight(std::unique_ptr<RocketDB> record);
+  // The reason an import was refused, under the file's name.
+  void TellImportRefused(const QString& path, const std::string& reason);
   void ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);

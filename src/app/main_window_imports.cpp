@@ -32,6 +32,11 @@ bool ReadFile(const QString& path, std::vector<uint8_t>& bytes) {
 
 } // namespace
 
+void TForm1::TellImportRefused(const QString& path, const std::string& reason) {
+  dialogs_.Tell(path + QStringLiteral(": ") + QString::fromStdString(reason),
+                QStringLiteral("Import Error"), MessageIcon::Exclamation);
+}
+
 void TForm1::HoldImportedFlight(std::unique_ptr<RocketDB> record) {
   // Save must never write an imported flight over the file held before it.
   setWindowTitle(QLatin1String(kMainCaption));
@@ -50,8 +55,7 @@ void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format)
     return;
   FlightLoad load = LoadFlight(bytes, format, {nullptr, &context_.db()});
   if (!load.ok()) {
-    dialogs_.Tell(path + QStringLiteral(": ") + QString::fromStdString(load.error),
-                  QStringLiteral("Import Error"), MessageIcon::Exclamation);
+    TellImportRefused(path, load.error);
     return;
   }
   if (!MayReplaceHeldFlight())
@@ -109,6 +113,11 @@ void TForm1::TessikDataFile1Click() {
   }
   FlightLoad load =
       LoadFlight(bytes, FlightFormat::Tessik, {&context_.tessikCal(), &context_.db()});
+  // A flight that cannot be built keeps the held one and its caption.
+  if (!load.ok()) {
+    TellImportRefused(path, load.error);
+    return;
+  }
   HoldImportedFlight(std::move(load.record));
   context_.logbook().Record(context_.db(), FlightFormat::Tessik, bytes, path,
                             logbook::Arrival::Imported);

@@ -10,6 +10,7 @@
 #include "app/summary_estimate_text.h"
 #include "core/interpretation.h"
 #include "ui/alert_text.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -55,8 +56,8 @@ StatsPanel::StatsPanel(QWidget* parent) : QWidget(parent) {
     }
     QLabel* estimate = new QLabel(card);
     estimate->setObjectName(QStringLiteral("BestEstimate%1").arg(row));
-    estimate->setAccessibleName(QStringLiteral("Best estimate: ") +
-                                QString::fromLatin1(entry.caption).simplified().remove(u':'));
+    SetValueCaption(*estimate, QStringLiteral("Best estimate: ") +
+                                   QString::fromLatin1(entry.caption).simplified().remove(u':'));
     estimate->setTextInteractionFlags(Qt::TextSelectableByMouse);
     estimate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     estimates_[entry.value] = estimate;
@@ -173,7 +174,12 @@ void StatsPanel::ShowEstimate(const FlightEstimate& estimate) {
       continue;
     const std::optional<EstimateCell> cell = EstimateCellFor(SummaryLabel(i), estimate);
     const QString note = cell ? QString::fromStdString(cell->note) : QString();
-    label->setText(cell ? QString::fromStdString(cell->text) : QString());
+    // The time is shown, not left to the tool tip, for keyboard and
+    // screen-reader users too.
+    const std::string shown = !cell                ? std::string()
+                              : cell->time.empty() ? cell->text
+                                                   : cell->text + " " + cell->time;
+    ShowValue(*label, QString::fromStdString(shown));
     label->setToolTip(note);
     label->setAccessibleDescription(note);
   }

@@ -11,11 +11,13 @@ constexpr double kFeetPerSecondSquaredPerG = 32.15; // as the summary converts
 EstimateCell Cell(const EstimatedFigure& value, const char* unit,
                   const EstimatedFigure* time = nullptr, double scale = 1.0) {
   if (!value.value)
-    return {kNoEstimate, value.missingReason, false};
+    return {kNoEstimate, std::string(), value.missingReason, false};
   const EstimatedFigure scaled = EstimatedFigure::Given(*value.value / scale, value.sigma / scale);
-  EstimateCell cell{EstimatedValueText(scaled, unit), std::string(), true};
-  if (time && time->value)
+  EstimateCell cell{EstimatedValueText(scaled, unit), std::string(), std::string(), true};
+  if (time && time->value) {
+    cell.time = "at " + EstimatedMomentText(*time);
     cell.note = "at " + EstimatedSecondsText(*time);
+  }
   if (!value.method.empty())
     cell.note += (cell.note.empty() ? "" : "; ") + value.method;
   return cell;

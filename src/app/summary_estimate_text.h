@@ -9,10 +9,12 @@
 namespace kavro {
 
 // One cell of the summary's best estimate column: the value with its one
-// sigma, or a dash; the note says when the value happened, or why there is
-// none.
+// sigma, or a dash; when the value happened ("at 13.740 s"), where the
+// estimate knows; the note gives that time with its sigma and the method,
+// or why there is no value.
 struct EstimateCell {
   std::string text;
+  std::string time;
   std::string note;
   bool given = false;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -119,6 +120,29 @@ private slots:
       }
     }
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QLatin1Char('\n'))));
+    run.Close();
+  }
+
+  // On this Qt a screen reader hears a label's name alone once one is set:
+  // a label named for what it shows must carry what it shows as well.
+  void EveryNamedLabelSpeaksItsText() {
+    TempDir dir;
+    RunningWindow run;
+    QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
+    QStringList silent;
+    for (QWidget* window : ProgramWindows(*run.window)) {
+      for (QLabel* label : window->findChildren<QLabel*>()) {
+        const QString text = label->text().simplified();
+        if (label->window() != window || text.isEmpty() || label->accessibleName().isEmpty())
+          continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+        const QString spoken = accessible->text(QAccessible::Name).simplified();
+        if (!spoken.contains(text))
+          silent << QStringLiteral("%1 > %2: \"%3\" for \"%4\"")
+                        .arg(window->objectName(), label->objectName(), spoken, text);
+      }
+    }
+    QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QLatin1Char('\n'))));
     run.Close();
   }
 

@@ -121,8 +121,12 @@ private slots:
     for (const Row& row : rows) {
       const QLabel& cell = *stats().EstimateLabel(row.label);
       QVERIFY2(row.figure->value, qPrintable(cell.accessibleName()));
+      // The time is shown beside the figure, not only in the tool tip.
+      const QString at = row.time ? QString::asprintf(" at %.3f s", *row.time->value) : QString();
       QCOMPARE(cell.text(),
-               PlusMinus(*row.figure->value / row.scale, row.unit, row.figure->sigma / row.scale));
+               PlusMinus(*row.figure->value / row.scale, row.unit, row.figure->sigma / row.scale) +
+                   at);
+      QVERIFY(Accessible(cell, QAccessible::Name).endsWith(cell.text()));
       const QString when = row.time ? QString::fromLatin1(row.note) +
                                           QString::asprintf("at %.3f s \u00b1 %.3f",
                                                             *row.time->value, row.time->sigma)
@@ -162,10 +166,18 @@ private slots:
 
   void EveryCellIsNamed() {
     Start(kFullFlightSamples, QStringLiteral("BestEstimate=1\n"));
+    // Each name carries its row and the value shown.
     QStringList names;
     for (int i = 0; i < kSummaryLabelCount; ++i)
-      if (const QLabel* cell = stats().EstimateLabel(SummaryLabel(i)))
-        names << Accessible(*cell, QAccessible::Name);
+      if (const QLabel* cell = stats().EstimateLabel(SummaryLabel(i))) {
+        const QString name = Accessible(*cell, QAccessible::Name);
+        if (cell->text().isEmpty()) {
+          names << name;
+        } else {
+          QVERIFY2(name.endsWith(QStringLiteral(": ") + cell->text()), qPrintable(name));
+          names << name.chopped(cell->text().size() + 2);
+        }
+      }
     QCOMPARE(names,
              (QStringList{
                  "Best estimate: Max G", "Best estimate: MAX Acc", "Best estimate: Max Velocity",
@@ -254,7 +266,8 @@ private slots:
     };
     const QStringList before = exact();
     QCOMPARE(before.size(), 5);
-    QCOMPARE(chart.SeriesCount(), kSeriesCount + 2);
+    // The held flight's legend entry and the key of compared curves follow.
+    QCOMPARE(chart.SeriesCount(), kSeriesCount + 2 + 1 + kComparedCurves);
     for (const Curve& curve : curves) {
       QCOMPARE(chart.SeriesTitle(curve.series), QString::fromLatin1(curve.title));
       QCOMPARE(curve.item->text(), QString::fromLatin1(curve.itemText));

@@ -17,6 +17,7 @@
 #include "views/altimeter/peek_form.h"
 #include "views/altimeter/poke_form.h"
 #include "views/altimeter/ready_light.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -114,7 +115,7 @@ TV2_AltimeterDiagsForm::TV2_AltimeterDiagsForm(AltimeterAccess access, QWidget* 
             if (index < 0 || index > 2)
               return;
             QLabel* panel = statusPanels_[index];
-            panel->setText(text);
+            ShowValue(*panel, text);
             if (index == 0)
               FitConnectionPanel();
           });
@@ -151,7 +152,7 @@ void TV2_AltimeterDiagsForm::BuildStatusBar() {
   for (int panel = 0; panel < 3; ++panel) {
     QLabel* label = new QLabel(QLatin1String(initial[panel]), DiagStatusBar);
     label->setObjectName(QStringLiteral("DiagStatusPanel%1").arg(panel));
-    label->setAccessibleName(QLatin1String(names[panel]));
+    SetValueCaption(*label, QLatin1String(names[panel]));
     label->setContentsMargins(6, 0, 6, 0);
     statusPanels_[panel] = label;
   }

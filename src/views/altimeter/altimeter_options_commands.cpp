@@ -18,6 +18,7 @@
 #include "views/altimeter/memory_transaction_watch.h"
 #include "views/altimeter/print_window_image.h"
 #include "views/altimeter/settings_memory_messages.h"
+#include "views/value_label.h"
 
 namespace kavro {
 namespace {
@@ -103,7 +104,7 @@ void TV2_AltimeterOptionsForm::SelectTelemChannelUpDownChanging(int newPosition)
   if (newPosition < kLowestChannel || newPosition > kHighestChannel)
     return;
   telemPosition_ = newPosition;
-  TelemChannelLabel->setText(QString::number(newPosition));
+  ShowValue(*TelemChannelLabel, QString::number(newPosition));
 }
 
 void TV2_AltimeterOptionsForm::TellRefusal() {
@@ -260,7 +261,7 @@ void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
     // rather than writing another one.
     else if (read.channel) {
       telemPosition_ = std::clamp(*read.channel, kLowestChannel, kHighestChannel);
-      TelemChannelLabel->setText(QString::number(*read.channel));
+      ShowValue(*TelemChannelLabel, QString::number(*read.channel));
       pageRead_[kTelemetry] = true;
       Confirm(QStringLiteral("Telemetry channel %1 read from the altimeter").arg(*read.channel));
     }

@@ -19,6 +19,7 @@
 #include "views/altimeter/arrow_buttons.h"
 #include "views/altimeter/latch_times_form.h"
 #include "views/altimeter/memory_transaction_watch.h"
+#include "views/value_label.h"
 
 namespace kavro {
 namespace {
@@ -276,7 +277,7 @@ QWidget* TV2_AltimeterOptionsForm::BuildTelemetryPage() {
   auto* row = new QHBoxLayout(box);
   row->setSpacing(0);
   TelemChannelLabel = new QLabel(QStringLiteral("0"), box);
-  TelemChannelLabel->setAccessibleName(QStringLiteral("Telemetry channel"));
+  SetValueCaption(*TelemChannelLabel, QStringLiteral("Telemetry channel"));
   TelemChannelLabel->setFrameShape(QFrame::StyledPanel);
   TelemChannelLabel->setAlignment(Qt::AlignCenter);
   QFont big = TelemChannelLabel->font();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "link/altimeter_texts.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -20,8 +21,8 @@ TV2_AltimeterStatusForm::TV2_AltimeterStatusForm(QWidget* parent) : QDialog(pare
   auto addRow = [&](const char* caption, const char* name) {
     auto* value = new QLabel(QStringLiteral("N/A"), this);
     value->setObjectName(QLatin1String(name));
-    // The caption without its colon: a screen reader says "Apogee Pyro, GOOD".
-    value->setAccessibleName(QLatin1String(caption).chopped(1));
+    // The caption without its colon: a screen reader says "Apogee Pyro: GOOD".
+    SetValueCaption(*value, QLatin1String(caption).chopped(1));
     value->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     QFont bold = value->font();
     bold.setBold(true);
@@ -51,10 +52,10 @@ TV2_AltimeterStatusForm::TV2_AltimeterStatusForm(QWidget* parent) : QDialog(pare
 }
 
 void TV2_AltimeterStatusForm::ShowPyroStatus(const PyroStatusTexts& texts) {
-  ApogeePyroLabel->setText(QString::fromStdString(texts.apogeePyro));
-  MainPyroLabel->setText(QString::fromStdString(texts.mainPyro));
-  SW2Label->setText(QString::fromStdString(texts.switch2));
-  SW1Label->setText(QString::fromStdString(texts.switch1));
+  ShowValue(*ApogeePyroLabel, QString::fromStdString(texts.apogeePyro));
+  ShowValue(*MainPyroLabel, QString::fromStdString(texts.mainPyro));
+  ShowValue(*SW2Label, QString::fromStdString(texts.switch2));
+  ShowValue(*SW1Label, QString::fromStdString(texts.switch1));
   show();
   raise();
   activateWindow();

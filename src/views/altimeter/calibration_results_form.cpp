@@ -1,4 +1,5 @@
 #include "views/altimeter/calibration_results_form.h"
+#include "views/value_label.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TV2_CalibrationResultsForm::TV2_CalibrationResultsForm(QWidget* parent) : QDialo
   CalResultsLabel->setObjectName(QStringLiteral("CalResultsLabel"));
   CalResultsLabel->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   CalResultsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  CalResultsLabel->setAccessibleName(QStringLiteral("Calibration results"));
+  SetValueCaption(*CalResultsLabel, QStringLiteral("Calibration results"));
 
   QuestionLabel = new QLabel(QStringLiteral("Store these values?"), this);
   QuestionLabel->setObjectName(QStringLiteral("QuestionLabel"));
@@ -56,7 +57,7 @@ TV2_CalibrationResultsForm::TV2_CalibrationResultsForm(QWidget* parent) : QDialo
 }
 
 void TV2_CalibrationResultsForm::SetResults(const QString& text) {
-  CalResultsLabel->setText(text);
+  ShowValue(*CalResultsLabel, text);
   adjustSize();
 }
 

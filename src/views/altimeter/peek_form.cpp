@@ -11,6 +11,7 @@
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/altimeter/memory_texts.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -38,7 +39,7 @@ TV2_PeekForm::TV2_PeekForm(AltimeterAccess access, QWidget* parent)
   auto* result = new QLabel(QStringLiteral("Data"), this);
   ReturnedPeekDataLabel = new QLabel(QLatin1String(kNoByte), this);
   ReturnedPeekDataLabel->setObjectName(QStringLiteral("ReturnedPeekDataLabel"));
-  ReturnedPeekDataLabel->setAccessibleName(QStringLiteral("Returned data"));
+  SetValueCaption(*ReturnedPeekDataLabel, QStringLiteral("Returned data"));
   ReturnedPeekDataLabel->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                                  Qt::TextSelectableByKeyboard);
   OKButton = new QPushButton(QStringLiteral("OK"), this);
@@ -81,7 +82,7 @@ void TV2_PeekForm::PeekButtonClick() {
     access_.TellRefusal();
     return;
   }
-  ReturnedPeekDataLabel->setText(QLatin1String(kNoByte));
+  ShowValue(*ReturnedPeekDataLabel, QLatin1String(kNoByte));
   waiting_ = true;
   address_ = *address;
 }
@@ -90,7 +91,7 @@ void TV2_PeekForm::ByteRead(int address, int value) {
   if (!waiting_ || address != address_)
     return;
   waiting_ = false;
-  ReturnedPeekDataLabel->setText(QString::number(value));
+  ShowValue(*ReturnedPeekDataLabel, QString::number(value));
 }
 
 void TV2_PeekForm::ReadDisagreed(int address, int first, int second) {

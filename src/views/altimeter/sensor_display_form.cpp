@@ -13,6 +13,7 @@
 #include "link/vorn2.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -22,7 +23,7 @@ QLabel* AddValue(QFormLayout* rows, QWidget* parent, const char* caption, const 
                  const char* accessibleName, const char* initial) {
   auto* value = new QLabel(QLatin1String(initial), parent);
   value->setObjectName(QLatin1String(name));
-  value->setAccessibleName(QLatin1String(accessibleName));
+  SetValueCaption(*value, QLatin1String(accessibleName));
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Room for the widest reading, so the window does not jitter as values change.
   value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")));
@@ -124,14 +125,14 @@ void TV2_SensorDisplayForm::Schedule() {
 void TV2_SensorDisplayForm::RepaintTimerTimer() {
   if (pendingBaro_) {
     const BaroReading& b = *pendingBaro_;
-    BaroLiveDataRawADLabel->setText(QString::number(b.raw));
-    BaroLiveDataPressurekPaLabel->setText(Printed("%.3f", b.pressureKpa));
-    BaroLiveDataPressurePSILabel->setText(Printed("%.3f", b.pressurePsi));
-    BaroLiveDataAltitudeLabel->setText(Printed("%.0f", b.altitudeFeet));
+    ShowValue(*BaroLiveDataRawADLabel, QString::number(b.raw));
+    ShowValue(*BaroLiveDataPressurekPaLabel, Printed("%.3f", b.pressureKpa));
+    ShowValue(*BaroLiveDataPressurePSILabel, Printed("%.3f", b.pressurePsi));
+    ShowValue(*BaroLiveDataAltitudeLabel, Printed("%.0f", b.altitudeFeet));
     pendingBaro_.reset();
   }
   if (pendingAcc_) {
-    AccLiveDataLabel->setText(QString::number(*pendingAcc_));
+    ShowValue(*AccLiveDataLabel, QString::number(*pendingAcc_));
     pendingAcc_.reset();
   }
 }

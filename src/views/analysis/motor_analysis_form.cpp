@@ -20,6 +20,7 @@
 #include "views/estimate/best_estimate.h"
 #include "views/estimate/estimate_texts.h"
 #include "views/flight/flight_series.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -130,13 +131,13 @@ void TMotorAnalysisForm::BuildEstimateBlock(QWidget* panel, QVBoxLayout* layout)
   bold.setBold(true);
   EstimateHeadingLabel->setFont(bold);
   layout->addWidget(EstimateHeadingLabel);
-  for (auto [label, name, accessible] :
-       {std::tuple{&EstimateImpulseLabel, "EstimateImpulseLabel", "Best estimate total impulse"},
-        std::tuple{&EstimateBurnTimeLabel, "EstimateBurnTimeLabel", "Best estimate burn time"},
-        std::tuple{&EstimateClassLabel, "EstimateClassLabel", "Best estimate motor class"}}) {
+  for (auto [label, name] : {std::pair{&EstimateImpulseLabel, "EstimateImpulseLabel"},
+                             std::pair{&EstimateBurnTimeLabel, "EstimateBurnTimeLabel"},
+                             std::pair{&EstimateClassLabel, "EstimateClassLabel"}}) {
     *label = new QLabel(panel);
     (*label)->setObjectName(QString::fromLatin1(name));
-    (*label)->setAccessibleName(QString::fromLatin1(accessible));
+    // Each line names its figure: "Best estimate: Total impulse: ...".
+    SetValueCaption(**label, QStringLiteral("Best estimate"));
     // Wide enough for a figure with its sigma on one line; a long reason
     // wraps.
     (*label)->setWordWrap(true);
@@ -149,9 +150,9 @@ void TMotorAnalysisForm::BuildEstimateBlock(QWidget* panel, QVBoxLayout* layout)
 
 void TMotorAnalysisForm::ShowEstimate() {
   const FlightEstimate& estimate = estimate_.Estimate();
-  EstimateImpulseLabel->setText(QString::fromStdString(EstimatedImpulseLine(estimate)));
-  EstimateBurnTimeLabel->setText(QString::fromStdString(EstimatedBurnTimeLine(estimate)));
-  EstimateClassLabel->setText(QString::fromStdString(EstimatedMotorClassLine(estimate)));
+  ShowValue(*EstimateImpulseLabel, QString::fromStdString(EstimatedImpulseLine(estimate)));
+  ShowValue(*EstimateBurnTimeLabel, QString::fromStdString(EstimatedBurnTimeLine(estimate)));
+  ShowValue(*EstimateClassLabel, QString::fromStdString(EstimatedMotorClassLine(estimate)));
 }
 
 void TMotorAnalysisForm::BuildMenu() {

@@ -18,6 +18,7 @@
 #include "views/analysis/motor_data_tinker_form.h"
 #include "views/analysis/tinker_points.h"
 #include "views/flight/flight_series.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -119,7 +120,7 @@ void TMotorDataTinkerForm::PlaceCursor(QPoint position, double seconds) {
   const QColor colour = Adjusting() ? kFuchsia : crossHairColour_;
   Chart1->SetCrossHair(position, colour, crossHairStyle_, Qt::Vertical);
   CursorMet = CursorMetFromTime(seconds);
-  METLabel->setText(FromStd(fmt::sprintf("MET: %.3f s", static_cast<double>(CursorMet))));
+  ShowValue(*METLabel, FromStd(fmt::sprintf("MET: %.3f s", static_cast<double>(CursorMet))));
   cursorInside_ = true;
   cursorPlaced_ = true;
 }

@@ -14,6 +14,7 @@
 #include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
 #include "views/flight/flight_series.h"
+#include "views/value_label.h"
 
 namespace kavro {
 
@@ -128,7 +129,7 @@ RocketDB& TMotorDataTinkerForm::db() {
 void TMotorDataTinkerForm::FormCreate() {
   for (QToolButton* button : SeriesButtons)
     button->setChecked(true);
-  METLabel->setText(QStringLiteral("0.000 s"));
+  ShowValue(*METLabel, QStringLiteral("0.000 s"));
 }
 
 void TMotorDataTinkerForm::BuildMenu(QMenuBar* bar) {
@@ -206,7 +207,7 @@ void TMotorDataTinkerForm::BuildToolBar(QToolBar* bar) {
   bar->addSeparator();
   METLabel = new QLabel(bar);
   METLabel->setObjectName(QStringLiteral("METLabel"));
-  METLabel->setAccessibleName(QStringLiteral("Cursor time"));
+  SetValueCaption(*METLabel, QStringLiteral("Cursor time"));
   METLabel->setMinimumWidth(
       METLabel->fontMetrics().horizontalAdvance(QStringLiteral("MET: -00000.000 s")));
   METLabel->setContentsMargins(8, 0, 8, 0);

@@ -65,6 +65,16 @@ void MotorsGrid::WriteHeaderRow() {
   for (const char* title : kColumnTitles)
     titles << QString::fromLatin1(title);
   setHorizontalHeaderLabels(titles);
+  for (int column = 0; column < kColumnCount; ++column)
+    if (columnWidth(column) == kInitialWidths[column])
+      setColumnWidth(column, StartingWidth(column));
+}
+
+// The starting widths were chosen in pixels for a smaller font than most
+// desktops have now: a column at its starting width widens to show its
+// whole title. A width the user chose stays as it is.
+int MotorsGrid::StartingWidth(int column) const {
+  return std::max(kInitialWidths[column], horizontalHeader()->sectionSizeHint(column));
 }
 
 QStringList MotorsGrid::HeaderRow() const {
@@ -101,7 +111,9 @@ void MotorsGrid::SetRowCells(int gridRow, const StringList& lines) {
 
 void MotorsGrid::SetColumnWidths(const ColumnWidths& widths) {
   for (int column = 0; column < kColumnCount; ++column)
-    setColumnWidth(column, std::max(widths[column], kNarrowestColumn));
+    setColumnWidth(column, widths[column] == kInitialWidths[column]
+                               ? StartingWidth(column)
+                               : std::max(widths[column], kNarrowestColumn));
 }
 
 MotorsGrid::ColumnWidths MotorsGrid::ColumnWidthsInUse() const {

@@ -57,6 +57,9 @@ signals:
 protected:
   void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
+
+private:
+  int StartingWidth(int column) const;
 };
 
 } // namespace kavro

@@ -32,6 +32,10 @@ std::string EstimatedSecondsText(const EstimatedFigure& figure) {
                      decimals);
 }
 
+std::string EstimatedMomentText(const EstimatedFigure& figure) {
+  return fmt::format("{:.{}f} s", *figure.value, DecimalsFor(figure.sigma, 3));
+}
+
 std::string NotAvailableText(const std::string& reason) {
   return "not available: " + reason;
 }

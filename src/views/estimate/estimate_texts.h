@@ -18,6 +18,9 @@ std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit);
 // "1.402 s ± 0.010": a time to the millisecond, or finer when the sigma is
 // smaller. The figure must be given.
 std::string EstimatedSecondsText(const EstimatedFigure& figure);
+// "13.740 s": a time without its sigma, to as many decimals as the sigma
+// asks for.
+std::string EstimatedMomentText(const EstimatedFigure& figure);
 // "not available: " and the reason.
 std::string NotAvailableText(const std::string& reason);
 

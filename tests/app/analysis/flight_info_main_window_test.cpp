@@ -91,11 +91,18 @@ private slots:
     QVERIFY(run_->Start(settings));
     run_->window->FlightInformation1->trigger();
     MotorsGrid& grid = *form().MotorsStringGrid;
-    QCOMPARE(grid.ColumnWidthsInUse(),
-             (MotorsGrid::ColumnWidths{18, 46, 48, 64, 57, 54, 62, 60, 57, 152}));
+    const MotorsGrid::ColumnWidths given{18, 46, 48, 64, 57, 54, 62, 60, 57, 152};
+    for (int column = 0; column < grid.columnCount(); ++column) {
+      // A starting width widens to its title; a width the file gives stays.
+      const int expected =
+          column == 3 ? 64
+                      : std::max(given[column], grid.horizontalHeader()->sectionSizeHint(column));
+      QCOMPARE(grid.columnWidth(column), expected);
+    }
 
     grid.horizontalHeader()->resizeSection(9, 200);
     QCOMPARE(run_->window->context().settings().MotorsCol[9], 200);
+    const MotorsGrid::ColumnWidths kept = grid.ColumnWidthsInUse();
     form().hide();
     QVERIFY(run_->Close());
     const std::string file = ReadText(settings.toStdString());
@@ -105,8 +112,7 @@ private slots:
     run_ = std::make_unique<RunningWindow>();
     QVERIFY(run_->Start(settings));
     run_->window->FlightInformation1->trigger();
-    QCOMPARE(form().MotorsStringGrid->ColumnWidthsInUse(),
-             (MotorsGrid::ColumnWidths{18, 46, 48, 64, 57, 54, 62, 60, 57, 200}));
+    QCOMPARE(form().MotorsStringGrid->ColumnWidthsInUse(), kept);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -144,8 +145,12 @@ private slots:
                                             "ProWgt", "#Grains", "Grain Cfg", "Notes"}));
     QCOMPARE(grid.rowCount(), 14);
     QCOMPARE(grid.columnCount(), 10);
-    QCOMPARE(grid.ColumnWidthsInUse(),
-             (MotorsGrid::ColumnWidths{18, 46, 48, 34, 57, 54, 62, 60, 57, 152}));
+    // The starting widths, each widened where its title would be cut.
+    const MotorsGrid::ColumnWidths starting{18, 46, 48, 34, 57, 54, 62, 60, 57, 152};
+    for (int column = 0; column < grid.columnCount(); ++column)
+      QCOMPARE(grid.columnWidth(column),
+               std::max(starting[column], grid.horizontalHeader()->sectionSizeHint(column)));
+    QVERIFY(grid.columnWidth(9) == 152);
   }
 
   // Each showing fills every control from the record in its format, and

@@ -138,6 +138,11 @@ private slots:
     QCOMPARE(status.SW2Label->text(), QStringLiteral("On"));
     QCOMPARE(status.ApogeePyroLabel->text(), QStringLiteral("GOOD"));
     QCOMPARE(status.MainPyroLabel->text(), QStringLiteral("OPEN"));
+    // A screen reader hears the value with its caption.
+    QCOMPARE(QAccessible::queryAccessibleInterface(status.ApogeePyroLabel)->text(QAccessible::Name),
+             QStringLiteral("Apogee Pyro: GOOD"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(status.MainPyroLabel)->text(QAccessible::Name),
+             QStringLiteral("Main Pyro: OPEN"));
     const RocketDB& replies = altimeter.link().replies();
     QVERIFY(!replies.PyroStatusReady && !replies.PyroStatusRequested);
     QVERIFY(altimeter.dialogs().Messages().empty());

@@ -1,4 +1,5 @@
 // Peek and poke through the settings memory of the emulated altimeter.
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,9 @@ private slots:
     peek.PeekButton->click();
     QVERIFY(QTest::qWaitFor([&] { return !peek.Waiting(); }, kLinkWait));
     QCOMPARE(peek.ReturnedPeekDataLabel->text(), QStringLiteral("5"));
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(peek.ReturnedPeekDataLabel)->text(QAccessible::Name),
+        QStringLiteral("Returned data: 5"));
     QVERIFY(altimeter.dialogs().Messages().empty());
   }
 
