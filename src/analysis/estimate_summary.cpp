@@ -2,24 +2,32 @@
 
 #include <fmt/format.h>
 
+#include "analysis/estimate_texts.h"
+
 namespace kavro {
 namespace {
 
 constexpr double kFeetPerSecondSquaredPerG = 32.15; // as the summary converts
 
+// The windows' texts with a plain-ASCII sign, for any terminal: a sigma
+// too small for the usual decimals gets the digits that show it.
 std::string Missing(const EstimatedFigure& figure) {
-  return "not available: " + figure.missingReason;
+  return NotAvailableText(figure.missingReason);
 }
 
 std::string Seconds(const EstimatedFigure& t) {
-  return fmt::format("{:.3f} s +/- {:.3f}", *t.value, t.sigma);
+  return EstimatedSecondsText(t, kAsciiPlusMinus);
+}
+
+std::string Value(const EstimatedFigure& v, const char* unit) {
+  return v.value ? EstimatedValueText(v, unit, kAsciiPlusMinus) : Missing(v);
 }
 
 // A value with its unit, then when it happened.
 std::string ValueAt(const EstimatedFigure& value, const char* unit, const EstimatedFigure& time) {
   if (!value.value)
     return Missing(value);
-  std::string text = fmt::format("{:.1f} {} +/- {:.1f}", *value.value, unit, value.sigma);
+  std::string text = Value(value, unit);
   if (time.value)
     text += " at " + Seconds(time);
   return text;
@@ -27,10 +35,6 @@ std::string ValueAt(const EstimatedFigure& value, const char* unit, const Estima
 
 std::string Time(const EstimatedFigure& t) {
   return t.value ? Seconds(t) : Missing(t);
-}
-
-std::string Value(const EstimatedFigure& v, const char* unit) {
-  return v.value ? fmt::format("{:.1f} {} +/- {:.1f}", *v.value, unit, v.sigma) : Missing(v);
 }
 
 } // namespace
@@ -64,7 +68,7 @@ std::string EstimateSummary(const FlightEstimate& e) {
   const EstimatedMotorClass& motor = e.MotorClass;
   row("Motor class", motor.value
                          ? fmt::format("{} (within one sigma: {})", *motor.value, motor.span)
-                         : "not available: " + motor.missingReason);
+                         : NotAvailableText(motor.missingReason));
   for (const NamedFigure& named : NumericFigures(e))
     if (!named.figure->method.empty())
       row("Method", fmt::format("{}: {}", named.name, named.figure->method));

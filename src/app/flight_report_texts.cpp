@@ -7,7 +7,7 @@
 #include "app/summary_text.h"
 #include "core/interpretation.h"
 #include "views/analysis/motor_analysis_texts.h"
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 
 namespace kavro {
 namespace {

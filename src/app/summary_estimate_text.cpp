@@ -1,6 +1,6 @@
 #include "app/summary_estimate_text.h"
 
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 
 namespace kavro {
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "app/app_test_support.h"
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 
 namespace kavro::test {
 

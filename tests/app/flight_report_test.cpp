@@ -22,7 +22,7 @@
 #include "sim/flight_generator.h"
 #include "support/child_surroundings.h"
 #include "support/test_support.h"
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 
 namespace kavro::test {
 

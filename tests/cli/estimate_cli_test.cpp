@@ -2,6 +2,7 @@
 // stays as it was.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 #include <string>
 
@@ -57,6 +58,9 @@ TEST(KavroEstimate, TheBlockFollowsTheUnchangedSummary) {
   EXPECT_EQ(at, block.size());
   EXPECT_EQ(block.find("not available"), std::string::npos) << block;
   EXPECT_EQ(block.find("nan"), std::string::npos) << block;
+  // A small sigma gets the digits that show it, as in the windows: a
+  // rounded "+/- 0.0" would claim no uncertainty at all.
+  EXPECT_FALSE(std::regex_search(block, std::regex(R"(\+/- 0\.0*(\s|$))"))) << block;
 }
 
 TEST(KavroEstimate, JsonAddsItsObjectsAfterTheUnchangedFields) {

@@ -18,7 +18,7 @@
 #include "views/analysis/analysis_window_parts.h"
 #include "views/analysis/motor_analysis_texts.h"
 #include "views/estimate/best_estimate.h"
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 #include "views/flight/flight_series.h"
 #include "views/value_label.h"
 

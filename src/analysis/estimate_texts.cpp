@@ -1,4 +1,4 @@
-#include "views/estimate/estimate_texts.h"
+#include "analysis/estimate_texts.h"
 
 #include <cmath>
 
@@ -20,15 +20,16 @@ int DecimalsFor(double sigma, int usual) {
 
 } // namespace
 
-std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit) {
+std::string EstimatedValueText(const EstimatedFigure& figure, const char* unit,
+                               const char* plusMinus) {
   const int decimals = DecimalsFor(figure.sigma, 1);
-  return fmt::format("{:.{}f} {} {} {:.{}f}", *figure.value, decimals, unit, kPlusMinus,
+  return fmt::format("{:.{}f} {} {} {:.{}f}", *figure.value, decimals, unit, plusMinus,
                      figure.sigma, decimals);
 }
 
-std::string EstimatedSecondsText(const EstimatedFigure& figure) {
+std::string EstimatedSecondsText(const EstimatedFigure& figure, const char* plusMinus) {
   const int decimals = DecimalsFor(figure.sigma, 3);
-  return fmt::format("{:.{}f} s {} {:.{}f}", *figure.value, decimals, kPlusMinus, figure.sigma,
+  return fmt::format("{:.{}f} s {} {:.{}f}", *figure.value, decimals, plusMinus, figure.sigma,
                      decimals);
 }
 
