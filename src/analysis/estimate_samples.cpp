@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/g_units.h"
 #include "core/imported_flight_kdf.h"
 #include "core/interpretation.h"
 #include "core/interpretation_steps.h"
@@ -13,7 +14,6 @@
 namespace kavro {
 namespace {
 
-constexpr double kFeetPerSecondSquaredPerG = 32.17; // as the interpretation converts
 constexpr int32_t kConverterTop = 1023;
 // Lone spikes: neighbours within this many counts of each other, the sample
 // at least this many from their mean.
@@ -136,7 +136,7 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   RemoveLoneSpikes(counts);
   const size_t n = std::min({counts.size(), db.BaroHi.size(), db.AccBaroLo.size()});
   out.period = period;
-  out.accelerationStep = std::abs(kFeetPerSecondSquaredPerG / gain);
+  out.accelerationStep = std::abs(kInterpretationFtS2PerG / gain);
   out.acceleration.reserve(n);
   out.accelerationClipped.reserve(n);
   out.baroAltitude.reserve(n);
@@ -147,7 +147,7 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   if (stored.baroPadCounts)
     out.storedPadAltitude = ConvertReading(BaroSensorFor(db), *stored.baroPadCounts).feet;
   for (size_t k = 0; k < n; ++k) {
-    const double acceleration = (counts[k] - oneG) / gain * kFeetPerSecondSquaredPerG;
+    const double acceleration = (counts[k] - oneG) / gain * kInterpretationFtS2PerG;
     out.acceleration.push_back(std::isfinite(acceleration) ? acceleration : 0.0);
     out.accelerationClipped.push_back(counts[k] <= 0 || counts[k] >= kConverterTop);
     // The barometer's reading of moment k p is recorded in sample k.

@@ -3,11 +3,10 @@
 #include <fmt/format.h>
 
 #include "analysis/estimate_texts.h"
+#include "core/g_units.h"
 
 namespace kavro {
 namespace {
-
-constexpr double kFeetPerSecondSquaredPerG = 32.15; // as the summary converts
 
 // The windows' texts with a plain-ASCII sign, for any terminal: a sigma
 // too small for the usual decimals gets the digits that show it.
@@ -55,9 +54,8 @@ std::string EstimateSummary(const FlightEstimate& e) {
   row("Max velocity", ValueAt(e.MaxVelocity, "ft/s", e.MaxVelocityTime));
   std::string acceleration = ValueAt(e.MaxAcceleration, "ft/s/s", e.MaxAccelerationTime);
   if (e.MaxAcceleration.value)
-    acceleration.insert(
-        acceleration.find(" +/-"),
-        fmt::format(" ({:.1f} G)", *e.MaxAcceleration.value / kFeetPerSecondSquaredPerG));
+    acceleration.insert(acceleration.find(" +/-"),
+                        fmt::format(" ({:.1f} G)", *e.MaxAcceleration.value / kDisplayFtS2PerG));
   row("Max acceleration", acceleration);
   row("Drogue descent", Value(e.DrogueDescentRate, "ft/s"));
   row("Main descent", Value(e.MainDescentRate, "ft/s"));

@@ -1,12 +1,11 @@
 #include "app/summary_estimate_text.h"
 
 #include "analysis/estimate_texts.h"
+#include "core/g_units.h"
 
 namespace kavro {
 
 namespace {
-
-constexpr double kFeetPerSecondSquaredPerG = 32.15; // as the summary converts
 
 EstimateCell Cell(const EstimatedFigure& value, const char* unit,
                   const EstimatedFigure* time = nullptr, double scale = 1.0) {
@@ -38,7 +37,7 @@ EstimateCell TrueApogeeCell(const FlightEstimate& e) {
 std::optional<EstimateCell> EstimateCellFor(SummaryLabel valueLabel, const FlightEstimate& e) {
   switch (valueLabel) {
   case kMaxGValue:
-    return Cell(e.MaxAcceleration, "G", &e.MaxAccelerationTime, kFeetPerSecondSquaredPerG);
+    return Cell(e.MaxAcceleration, "G", &e.MaxAccelerationTime, kDisplayFtS2PerG);
   case kMaxAccValue:
     return Cell(e.MaxAcceleration, "ft/s/s", &e.MaxAccelerationTime);
   case kMaxVelocityValue:

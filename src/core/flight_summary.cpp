@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "core/g_units.h"
 #include "core/interpretation.h"
 
 namespace kavro {
 namespace {
 
 // Feet per second squared in one G, as the graph and the export convert.
-constexpr double kFeetPerSecondSquaredPerG = 32.15;
 
 class Table {
 public:
@@ -63,7 +63,7 @@ std::string FlightSummary(const RocketDB& db, const std::string& fileName) {
         db.InertialApogeeTime);
   t.Row("Max velocity", "{:.1f} ft/s at {:.3f} s", db.MaxVelocity, db.MaxVelocityTime);
   t.Row("Max acceleration", "{:.1f} ft/s/s ({:.1f} G) at {:.3f} s", db.MaxAccel,
-        db.MaxAccel / kFeetPerSecondSquaredPerG, db.MaxAccelTime);
+        db.MaxAccel / kDisplayFtS2PerG, db.MaxAccelTime);
   t.Row("Burn-out (MECO)", "sample {}, {:.3f} s", db.MecoIndex, db.MecoTime);
   t.Row("Apogee (inertial)", "{}", EventAt(db, db.ApogeeIndex));
   t.Row("Apogee detected", "{}", EventAt(db, db.ApogeeDetectIndex));

@@ -1,9 +1,9 @@
+#include "core/g_units.h"
 #include "core/interpretation_steps.h"
 
 namespace kavro {
 namespace {
 
-constexpr double kFeetPerSecondSquaredPerG = 32.17;
 constexpr float kBurnOutThreshold = -35.0f;
 // The early samples hold the pad and the start-up burst; peaks and events
 // there are not the flight's.
@@ -30,7 +30,7 @@ void DeriveAcceleration(RocketDB& db) {
       db.MaxAccelG = storedG;
       db.MaxAccelGTime = static_cast<float>(i * period);
     }
-    const float a = static_cast<float>(g * kFeetPerSecondSquaredPerG);
+    const float a = static_cast<float>(g * kInterpretationFtS2PerG);
     acceleration.push_back(a);
     if (a > db.MaxAccel && i > kFirstPeakIndex && db.MecoIndex == 0) {
       db.MaxAccel = a;

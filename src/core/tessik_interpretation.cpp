@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/g_units.h"
 #include "core/tessik_import.h"
 
 namespace kavro {
@@ -11,7 +12,6 @@ namespace {
 
 constexpr double kStep = 0.0625;    // s between Tessik samples
 constexpr double kEventStep = 0.25; // the Tessik pauses sampling at an event
-constexpr double kFeetPerSecondSquaredPerG = 32.17;
 constexpr double kBurnOutThreshold = -35.0;
 constexpr double kNoEvent = -1;
 constexpr double kLatestEventTime = 255.9375;
@@ -53,7 +53,7 @@ int StepBaroReading(const std::array<uint8_t, 8196>& image, size_t n) {
 // end marker; returns the working array W.
 std::vector<double> IntegrateVelocity(RocketDB& db) {
   const auto& image = db.TessikImage;
-  const double k = kFeetPerSecondSquaredPerG * kStep / db.AccGain * 0.5;
+  const double k = kInterpretationFtS2PerG * kStep / db.AccGain * 0.5;
   const double padReading = db.PlusOneGCounts;
   std::vector<double> w(kLeadingZeros, 0.0);
   w.reserve(kLeadingZeros + kLaunchSteps + kTessikSampleCount + kTrailingZeros);
@@ -201,7 +201,7 @@ void InterpretTessik(RocketDB& db, const TessikCalTable& table) {
       highestAcceleration = static_cast<float>(acceleration);
       db.MaxAccel = highestAcceleration;
       db.MaxAccelTime = t;
-      db.MaxAccelG = static_cast<float>(acceleration / kFeetPerSecondSquaredPerG);
+      db.MaxAccelG = static_cast<float>(acceleration / kInterpretationFtS2PerG);
       db.MaxAccelGTime = t;
     }
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/g_units.h"
 #include "sim/altimeter_configuration.h"
 #include "sim/gaussian_noise.h"
 #include "sim/sensor_model.h"
@@ -12,7 +13,6 @@ namespace kavro::sim {
 namespace {
 
 constexpr int kMaxCounts = 1023;
-constexpr double kFtS2PerG = 32.17;
 constexpr int kDrogueFlag = 0x20;
 constexpr int kMainFlag = 0x02;
 // Records 1 to 7 are start-up junk; 8 to 15 are recorded faster than the
@@ -103,8 +103,8 @@ void RecordSamples(const FlightPlan& plan, const SampledFlight& flight, BaroSens
     const auto accAt = static_cast<size_t>(AccelerationSampleForRecord(record, plan.sampleRate));
     // An axial accelerometer reads the pad value plus gain per G of net
     // acceleration, so that the interpretation recovers the acceleration.
-    double accCounts =
-        plan.oneGCounts + flight.accelerationFtS2[accAt] / kFtS2PerG * plan.accGainCountsPerG;
+    double accCounts = plan.oneGCounts + flight.accelerationFtS2[accAt] / kInterpretationFtS2PerG *
+                                             plan.accGainCountsPerG;
     double baroCounts = BaroReadingForPressure(sensor, PortPressureKpa(plan, flight, record));
     if (record > 0) {
       accCounts += noise.Next(plan.noiseCounts);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/g_units.h"
 #include "core/tessik_import.h"
 #include "sim/flight_physics.h"
 #include "sim/gaussian_noise.h"
@@ -30,7 +31,6 @@ constexpr double kPadAccCounts = 40;
 constexpr double kGainPerG = 8.25;
 constexpr double kPadBaroCounts = 200;
 constexpr double kTransducer5100Gain = 0.1354567027;
-constexpr double kFtS2PerG = 32.17;
 constexpr size_t kPadRingNewestPosition = 2;
 
 uint8_t Counts(double value) {
@@ -143,7 +143,7 @@ TessikFlightFiles GenerateTessikFlight(FlightPlan plan, bool drogueEventValid) {
   std::vector<uint8_t>& dat = files.dat;
   dat.assign(kTessikFileSize, 0);
   auto acc = [&](double tau) {
-    return Counts(kPadAccCounts + view.AccelerationFtS2(tau) / kFtS2PerG * kGainPerG +
+    return Counts(kPadAccCounts + view.AccelerationFtS2(tau) / kInterpretationFtS2PerG * kGainPerG +
                   noise.Next(plan.noiseCounts));
   };
   auto baro = [&](double tau) {

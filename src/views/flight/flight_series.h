@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointF>
 
+#include "core/g_units.h"
 #include "core/rocket_db.h"
 
 namespace kavro {
@@ -24,7 +25,7 @@ inline const QColor kEstimateVelocityColour{255, 128, 0};
 
 // The graph converts the acceleration to the one-g on-pad reading with this
 // offset, in ft/s/s.
-constexpr double kOneGOffset = 32.15;
+constexpr double kOneGOffset = kDisplayFtS2PerG;
 
 // Point i is (i x period, series[i] + offset), for i from 0 up to lastIndex
 // inclusive (none when it is negative).
