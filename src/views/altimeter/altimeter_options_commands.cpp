@@ -18,6 +18,7 @@
 #include "views/altimeter/memory_transaction_watch.h"
 #include "views/altimeter/print_window_image.h"
 #include "views/altimeter/settings_memory_messages.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 namespace {
@@ -278,9 +279,7 @@ void TV2_AltimeterOptionsForm::Close1Click() {
 }
 
 void TV2_AltimeterOptionsForm::LatchTime1Click() {
-  latchTimes_->show();
-  latchTimes_->raise();
-  latchTimes_->activateWindow();
+  ShowOnScreen(*latchTimes_);
 }
 
 } // namespace kavro

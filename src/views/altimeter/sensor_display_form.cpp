@@ -13,6 +13,7 @@
 #include "link/vorn2.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -86,8 +87,7 @@ TV2_SensorDisplayForm::TV2_SensorDisplayForm(AltimeterAccess access, QWidget* pa
       hide();
       return;
     }
-    show();
-    raise();
+    ShowOnScreen(*this);
   });
   connect(&listener, &QtAltimeterListener::baroValue, this, &TV2_SensorDisplayForm::BaroValue);
   connect(&listener, &QtAltimeterListener::accValue, this, &TV2_SensorDisplayForm::AccValue);

@@ -20,6 +20,7 @@
 #include "views/estimate/best_estimate.h"
 #include "views/estimate/estimate_texts.h"
 #include "views/flight/flight_series.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -218,10 +219,7 @@ void TMotorAnalysisForm::showEvent(QShowEvent* event) {
 }
 
 void TMotorAnalysisForm::ShowAnalysisWindow() {
-  if (!isVisible())
-    show();
-  raise();
-  activateWindow();
+  ShowOnScreen(*this);
 }
 
 void TMotorAnalysisForm::FormShow() {
