@@ -32,7 +32,8 @@ QMargins FrameMargins(const QWidget& window) {
       return shown;
   }
   // Window managers draw a title bar of about one and a half lines of the
-  // desktop's font and borders of a few pixels; scaled desktops scale both.
+  // desktop's font and borders of a few pixels, and scaled desktops scale
+  // both: two lines and a quarter of one leave room for most.
   const int title = window.fontMetrics().height() * 2;
   const int border = std::max(4, window.fontMetrics().height() / 4);
   return {border, title, border, border};

@@ -5,7 +5,6 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,7 +81,8 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   ScanProgress->hide();
   CancelScanButton = Button("Cancel Scan", "Cancel the folder scan", this);
   CancelScanButton->hide();
-  SkippedButton = Button("", "Show the files the last scan skipped", this);
+  // A toggle: its state, pressed or not, says whether the list is shown.
+  SkippedButton = Button("", "List of the skipped files", this);
   SkippedButton->setCheckable(true);
   SkippedButton->hide();
   SkippedList = new QListWidget(this);
@@ -155,7 +155,7 @@ void TFlightLogForm::SizeColumns() {
                                  "123.4",
                                  "123.4",
                                  "200",
-                                 "/home/flyer/flights/2026/wild-goose-3.kdf",
+                                 "/home/flyer/flights/wild-goose-3.kdf",
                                  "L2, club",
                                  ""};
   static_assert(std::size(typical) == LogbookTableModel::kColumnCount);
@@ -186,7 +186,11 @@ QString TFlightLogForm::SkippedButtonText() const {
 void TFlightLogForm::ShowSkipped(const QStringList& skipped) {
   skipped_ = skipped;
   SkippedList->clear();
-  SkippedList->addItems(skipped);
+  for (const QString& line : skipped) {
+    // A long path pushes the reason out of sight: the tip shows it whole.
+    auto* item = new QListWidgetItem(line, SkippedList);
+    item->setToolTip(line);
+  }
   SkippedButton->setVisible(!skipped.isEmpty());
   SkippedButton->setChecked(!skipped.isEmpty());
   SkippedList->setVisible(!skipped.isEmpty());
