@@ -63,6 +63,8 @@ AppSettings ReadSettings(const QString& path, const AppSettings& base) {
   settings.PeekPoke = ReadInteger(file, QStringLiteral("PeekPoke"), settings.PeekPoke ? 1 : 0) != 0;
   settings.BestEstimate =
       ReadInteger(file, QStringLiteral("BestEstimate"), settings.BestEstimate ? 1 : 0) != 0;
+  settings.MetricUnits =
+      ReadInteger(file, QStringLiteral("MetricUnits"), settings.MetricUnits ? 1 : 0) != 0;
   return settings;
 }
 
@@ -77,6 +79,7 @@ QString WriteSettings(const QString& path, const AppSettings& settings) {
                 QString::number(settings.ChartCrossHairColor));
   file.SetValue(kSection, QStringLiteral("OnPadIsZeroG"), settings.OnPadIsZeroG ? "1" : "0");
   file.SetValue(kSection, QStringLiteral("BestEstimate"), settings.BestEstimate ? "1" : "0");
+  file.SetValue(kSection, QStringLiteral("MetricUnits"), settings.MetricUnits ? "1" : "0");
   return file.Save(path);
 }
 

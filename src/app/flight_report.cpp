@@ -11,6 +11,7 @@
 #include "analysis/motor_analysis.h"
 #include "app/flight_report_charts.h"
 #include "app/flight_report_texts.h"
+#include "app/report_style.h"
 #include "core/file_io.h"
 
 namespace kavro {
@@ -21,9 +22,6 @@ constexpr double kMarginMm = 14;
 constexpr double kLineMm = 4.3;           // one line of the tables
 constexpr double kGapMm = 4;              // between sections
 constexpr double kChartPixelsPerMm = 4.2; // a chart's layout pixels per millimetre of paper
-const QColor kRuleColour(150, 150, 150);
-const QColor kMutedText(90, 90, 90);
-const QColor kProblemText(160, 24, 24);
 // Over the motor window's figures, which count from the first sample to
 // burn-out, the time on the pad included.
 constexpr const char* kMethodFiguresLabel =
@@ -36,24 +34,18 @@ public:
 
   static double Dots(double mm) { return mm * kResolution / 25.4; }
 
-  QFont Font(double points, bool bold = false) const {
-    QFont font = painter_.font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setUnderline(false);
-    return NoLigatures(font);
-  }
+  static QFont Font(double points, bool bold = false) { return ReportFont(points, bold); }
 
   // Text in a box given in millimetres.
   void Text(double x, double y, double width, double height, const QString& text, const QFont& font,
-            int flags = Qt::AlignLeft | Qt::AlignVCenter, const QColor& colour = Qt::black) {
+            int flags = Qt::AlignLeft | Qt::AlignVCenter, const QColor& colour = kReportInk) {
     painter_.setFont(font);
     painter_.setPen(colour);
     painter_.drawText(QRectF(Dots(x), Dots(y), Dots(width), Dots(height)), flags, text);
   }
 
   void Rule(double x, double y, double width) {
-    painter_.setPen(QPen(kRuleColour, Dots(0.2)));
+    painter_.setPen(QPen(kReportRule, Dots(0.2)));
     painter_.drawLine(QPointF(Dots(x), Dots(y)), QPointF(Dots(x + width), Dots(y)));
   }
 
@@ -81,7 +73,8 @@ double FieldList(Page& page, double x, double y, double width, const char* headi
   double line = y + kLineMm + 0.6;
   const double captionWidth = 22;
   for (const auto& [caption, value] : fields) {
-    page.Text(x, line, captionWidth, kLineMm, Q(caption), page.Font(8), Qt::AlignLeft, kMutedText);
+    page.Text(x, line, captionWidth, kLineMm, Q(caption), page.Font(8), Qt::AlignLeft,
+              kReportMutedInk);
     page.Text(x + captionWidth, line, width - captionWidth, kLineMm, Q(value), page.Font(8),
               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
     line += kLineMm;
@@ -119,7 +112,7 @@ double SummaryTable(Page& page, double x, double y, double width,
 }
 
 void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate,
-                 const QString& fileName, QSizeF pageMm) {
+                 const QString& fileName, QSizeF pageMm, const DisplayUnits& units) {
   Page page(painter);
   const double x = kMarginMm;
   const double width = pageMm.width() - 2 * kMarginMm;
@@ -131,13 +124,13 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
     analysis = AnalysisOfRecord(db);
   const bool thrust = missing.empty() && analysis.ThrustDone();
   const bool drag = missing.empty() && analysis.DragDone();
-  const FlightReportTexts texts = MakeFlightReportTexts(db, estimate, thrust);
+  const FlightReportTexts texts = MakeFlightReportTexts(db, estimate, thrust, units);
 
   double y = kMarginMm;
   page.Text(x, y, width, 8, Q(texts.title), page.Font(16, true));
   y += 8;
   page.Text(x, y, width, 5, QStringLiteral("Flight report of %1").arg(fileName), page.Font(8.5),
-            Qt::AlignLeft | Qt::AlignVCenter, kMutedText);
+            Qt::AlignLeft | Qt::AlignVCenter, kReportMutedInk);
   y += 5.5;
   page.Text(x, y, width, 6, Q(texts.headline), page.Font(12, true));
   y += 6.5;
@@ -153,17 +146,19 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
   if (!texts.interpretProblem.empty()) {
     page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
               Q(texts.interpretProblem), page.Font(8), Qt::AlignLeft | Qt::TextWordWrap,
-              kProblemText);
+              kReportProblemInk);
     summaryHeight += kLineMm * 2;
   }
   if (!texts.barometerNote.empty()) {
     page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
-              Q(texts.barometerNote), page.Font(8), Qt::AlignLeft | Qt::TextWordWrap, kMutedText);
+              Q(texts.barometerNote), page.Font(8), Qt::AlignLeft | Qt::TextWordWrap,
+              kReportMutedInk);
     summaryHeight += kLineMm * 2;
   }
   if (!texts.estimateNote.empty()) {
     page.Text(summaryX, y + summaryHeight, width - infoWidth - 6, kLineMm * 2,
-              Q(texts.estimateNote), page.Font(7.5), Qt::AlignLeft | Qt::TextWordWrap, kMutedText);
+              Q(texts.estimateNote), page.Font(7.5), Qt::AlignLeft | Qt::TextWordWrap,
+              kReportMutedInk);
     summaryHeight += kLineMm * 2;
   }
   y += std::max(rocketHeight + 2 + launchHeight, summaryHeight) + 1.5;
@@ -178,7 +173,7 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
   const double chartsHeight = bottom - y - motorTextHeight - kGapMm;
   const double graphHeight = motorCharts ? chartsHeight * 0.56 : chartsHeight;
   std::unique_ptr<KavroChart> graph =
-      MakeReportFlightGraph(db, estimate, ChartLayout(width, graphHeight));
+      MakeReportFlightGraph(db, estimate, ChartLayout(width, graphHeight), units);
   page.Chart(*graph, x, y, width, graphHeight);
   y += graphHeight + kGapMm;
 
@@ -205,7 +200,7 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
     figureGrid(texts.estimateMotorFigures, 2, y, page.Font(8.5, true));
     const double below = y + kLineMm * 3 + 0.5;
     page.Text(x, below, width, kLineMm, QString::fromLatin1(kMethodFiguresLabel), page.Font(7.5),
-              Qt::AlignLeft | Qt::AlignVCenter, kMutedText);
+              Qt::AlignLeft | Qt::AlignVCenter, kReportMutedInk);
     figureGrid(texts.motorFigures, 3, below + kLineMm, page.Font(8));
   } else {
     page.Text(x, y, width, kLineMm * 2, Q("No thrust curve: " + analysis.thrust.error),
@@ -254,7 +249,7 @@ QPageSize ReportPageSize(const QLocale& locale) {
 }
 
 QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                           const QPageSize& pageSize) {
+                           const QPageSize& pageSize, const DisplayUnits& units) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -267,14 +262,15 @@ QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const Q
         QString::fromStdString(db.RocketName.empty() ? "Flight report" : db.RocketName));
     writer.setCreator(QStringLiteral("Kavro Data Analyzer"));
     QPainter painter(&writer);
-    PaintReport(painter, db, estimate, fileName, pageSize.size(QPageSize::Millimeter));
+    PaintReport(painter, db, estimate, fileName, pageSize.size(QPageSize::Millimeter), units);
   }
   return bytes;
 }
 
 Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                         const std::string& path, const QLocale& locale) {
-  const QByteArray pdf = FlightReportPdf(db, estimate, fileName, ReportPageSize(locale));
+                         const std::string& path, const QLocale& locale,
+                         const DisplayUnits& units) {
+  const QByteArray pdf = FlightReportPdf(db, estimate, fileName, ReportPageSize(locale), units);
   if (pdf.isEmpty())
     return Status::Fail(path + ": the report could not be drawn");
   return WriteFileAtomically(path,

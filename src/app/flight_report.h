@@ -10,6 +10,7 @@
 #include "analysis/flight_estimate.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
+#include "ui/display_units.h"
 
 namespace kavro {
 
@@ -26,12 +27,15 @@ QPageSize ReportPageSize(const QLocale& locale);
 // Text is text and curves are vectors. The motor analysis is that of the
 // record, as the motor window shows it when it opens: worked out unless the
 // record holds a current one (whose Isp steps then stay). fileName names
-// the flight under the title.
+// the flight under the title. The page has its own fonts, sizes and colours:
+// it looks the same whatever the desktop's; the figures are in the units
+// asked for.
 QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                           const QPageSize& pageSize);
+                           const QPageSize& pageSize, const DisplayUnits& units = kImperialUnits);
 
 // Writes FlightReportPdf for the locale's paper whole or not at all.
 Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                         const std::string& path, const QLocale& locale = QLocale());
+                         const std::string& path, const QLocale& locale = QLocale(),
+                         const DisplayUnits& units = kImperialUnits);
 
 } // namespace kavro

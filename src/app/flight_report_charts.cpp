@@ -8,6 +8,7 @@
 #include <QLegend>
 
 #include "analysis/drag_files.h"
+#include "app/report_style.h"
 #include "chart/axis_ticks.h"
 #include "views/analysis/analysis_window_parts.h"
 #include "views/flight/flight_series.h"
@@ -15,26 +16,47 @@
 namespace kavro {
 namespace {
 
+// The charts' text in layout pixels (about 4.2 to the millimetre): 7 to 9
+// points on paper.
+constexpr double kTitlePixels = 15;
+constexpr double kAxisTitlePixels = 13;
+constexpr double kLabelPixels = 12;
+
+// The report's own type and colours on every part of the chart: nothing
+// comes from the desktop's font or palette.
+void Dress(KavroChart& chart) {
+  QChart& plot = *chart.chart();
+  chart.setPalette(QPalette(kReportPaper));
+  chart.SetBackWallColour(kReportPaper);
+  plot.setBackgroundBrush(kReportPaper);
+  plot.setTitleFont(ReportPixelFont(kTitlePixels, true));
+  plot.setTitleBrush(kReportInk);
+  plot.legend()->setFont(ReportPixelFont(kLabelPixels));
+  plot.legend()->setLabelColor(kReportInk);
+  for (QAbstractAxis* axis : plot.axes()) {
+    axis->setTitleFont(ReportPixelFont(kAxisTitlePixels, true));
+    axis->setTitleBrush(kReportInk);
+    axis->setLabelsFont(ReportPixelFont(kLabelPixels));
+    axis->setLabelsColor(kReportInk);
+  }
+}
+
 // A chart laid out at the size and never shown: a hidden view does not
 // resize its chart, so the chart is given the size itself.
 std::unique_ptr<KavroChart> OffscreenChart(QSize layout) {
   auto chart = std::make_unique<KavroChart>();
   chart->resize(layout);
   chart->chart()->resize(QSizeF(layout));
+  // Dressed and framed before the data comes: the curves are thinned to the
+  // plot's width, which the type and the margins decide. On paper the
+  // section rules frame the charts: no window border to keep.
+  Dress(*chart);
+  chart->chart()->setMargins(QMargins(2, 2, 2, 2));
   chart->BeginUpdate();
   return chart;
 }
 
 std::unique_ptr<KavroChart> Finish(std::unique_ptr<KavroChart> chart) {
-  QChart& plot = *chart->chart();
-  // On paper the section rules frame the charts: no window border to keep.
-  plot.setMargins(QMargins(2, 2, 2, 2));
-  plot.setTitleFont(NoLigatures(plot.titleFont()));
-  plot.legend()->setFont(NoLigatures(plot.legend()->font()));
-  for (QAbstractAxis* axis : plot.axes()) {
-    axis->setTitleFont(NoLigatures(axis->titleFont()));
-    axis->setLabelsFont(NoLigatures(axis->labelsFont()));
-  }
   chart->EndUpdate();
   chart->chart()->layout()->activate();
   chart->Flush();
@@ -42,12 +64,6 @@ std::unique_ptr<KavroChart> Finish(std::unique_ptr<KavroChart> chart) {
 }
 
 } // namespace
-
-QFont NoLigatures(QFont font) {
-  // Latin text needs no shaping; without it the glyphs stay one per letter.
-  font.setStyleStrategy(QFont::PreferNoShaping);
-  return font;
-}
 
 // The report's graph is narrow beside a window's: fewer ticks keep its
 // labels apart.
@@ -73,7 +89,8 @@ GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate) {
 }
 
 std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
-                                                  const FlightEstimate& estimate, QSize layout) {
+                                                  const FlightEstimate& estimate, QSize layout,
+                                                  const DisplayUnits& units) {
   auto chart = OffscreenChart(layout);
   const double period = db.SamplePeriod;
   const int apogee = db.ApogeeDetectIndex;
@@ -109,11 +126,21 @@ std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
       chart->SetSeriesStyle(series, Qt::DashLine);
       chart->SetSeriesWidth(series, 2);
     }
-    chart->SetSeriesData(series, curve.points);
+    // Velocity and acceleration share the right axis and its unit of
+    // length.
+    const DisplayUnit& unit = curve.axis == ChartAxis::Left ? units.altitude : units.velocity;
+    std::vector<QPointF> points = curve.points;
+    for (QPointF& point : points)
+      point.setY(unit.From(point.y()));
+    chart->SetSeriesData(series, points);
   }
-  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
-  chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
-  chart->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
+  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET (s)"));
+  chart->SetAxisTitle(ChartAxis::Left,
+                      QStringLiteral("Altitude (%1)").arg(QString::fromUtf8(units.altitude.name)));
+  // Short enough to stand whole beside the graph's height.
+  chart->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acc. (%1) / Vel. (%2)")
+                                            .arg(QString::fromUtf8(units.acceleration.name),
+                                                 QString::fromUtf8(units.velocity.name)));
   const GraphSpan span = ReportGraphSpan(db, estimate);
   if (span.to > span.from) {
     chart->SetAxisRange(ChartAxis::Bottom, span.from, span.to);
@@ -129,7 +156,7 @@ std::unique_ptr<KavroChart> MakeReportThrustChart(const RocketDB& analysed, QSiz
   chart->AddLineSeries(QStringLiteral("Thrust"), kAnalysisRed, ChartAxis::Left);
   chart->SetSeriesWidth(0, 2);
   chart->SetTitle(QStringLiteral("Motor Thrust Curve"));
-  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("Time"));
+  chart->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("Time (s)"));
   chart->SetAxisTitle(ChartAxis::Left, QStringLiteral("Thrust (N)"));
   chart->SetLegendVisible(false);
   chart->SetSeriesData(0, SeriesPoints(analysed.Thrust, analysed.SamplePeriod));

@@ -2,18 +2,14 @@
 
 #include <memory>
 
-#include <QFont>
 #include <QSize>
 
 #include "analysis/flight_estimate.h"
 #include "chart/kavro_chart.h"
 #include "core/rocket_db.h"
+#include "ui/display_units.h"
 
 namespace kavro {
-
-// The font without ligatures: a reader's search for "flight" or "drag
-// coefficient" finds the words only when the PDF holds each letter.
-QFont NoLigatures(QFont font);
 
 // The charts of the flight report, laid out at the given size in pixels and
 // never shown on screen; the report renders them into its page as vectors.
@@ -30,9 +26,10 @@ GraphSpan ReportGraphSpan(const RocketDB& db, const FlightEstimate& estimate);
 
 // The flight graph: barometric and accelerometer altitude, velocity,
 // acceleration and the best estimate's altitude and velocity, on the
-// graph's axes and in its colours.
+// graph's axes and in its colours, in the units given.
 std::unique_ptr<KavroChart> MakeReportFlightGraph(const RocketDB& db,
-                                                  const FlightEstimate& estimate, QSize layout);
+                                                  const FlightEstimate& estimate, QSize layout,
+                                                  const DisplayUnits& units = kImperialUnits);
 
 // The motor window's thrust curve of an analysed record.
 std::unique_ptr<KavroChart> MakeReportThrustChart(const RocketDB& analysed, QSize layout);

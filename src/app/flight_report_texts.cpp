@@ -13,15 +13,22 @@ namespace kavro {
 namespace {
 
 // The flight information keeps masses in kilograms and shows them in the
-// unit the user picked for each (0: pounds, 1: kilograms).
-std::string Mass(float kilograms, int32_t units) {
-  if (units == 0)
+// unit the user picked for each (0: pounds, 1: kilograms); a metric report
+// gives kilograms.
+std::string Mass(float kilograms, int32_t picked, const DisplayUnits& units) {
+  if (picked == 0 && !units.metric)
     return fmt::format("{:.2f} lbs.", KilogramsToPounds(kilograms));
   return fmt::format("{:.3f} kg", kilograms);
 }
 
-std::string Number(float value, const char* unit) {
-  return fmt::format("{:.2f} {}", value, unit);
+// A figure of the flight information, kept in inches, degrees Fahrenheit or
+// inches of mercury, in the report's unit.
+std::string Number(float value, const DisplayUnit& unit, const DisplayUnits& units) {
+  return fmt::format("{:.{}f} {}", unit.From(value), units.metric ? 1 : 2, unit.name);
+}
+
+EstimatedFigure Converted(const EstimatedFigure& figure, const DisplayUnit& unit) {
+  return EstimatedFigure::Given(unit.From(*figure.value), unit.SpreadFrom(figure.sigma));
 }
 
 std::string OrDash(const std::string& text) {
@@ -40,12 +47,13 @@ std::string StripNewline(std::string text) {
 }
 
 // Which apogee each row of the estimate column gives, and how it was found.
-std::string EstimateApogeeNote(const RocketDB& db, const FlightEstimate& estimate) {
+std::string EstimateApogeeNote(const RocketDB& db, const FlightEstimate& estimate,
+                               const DisplayUnits& units) {
   std::string note;
   if (estimate.TrueApogeeAltitude.value)
     note = fmt::format("Best estimate: pressure altitude in the barometric row, true height at "
-                       "{:.1f} \u00B0F on the pad in the accelerometer row.",
-                       db.LaunchTemperature);
+                       "{:.1f} {} on the pad in the accelerometer row.",
+                       units.temperature.From(db.LaunchTemperature), units.temperature.name);
   if (!estimate.ApogeeAltitude.method.empty())
     note += (note.empty() ? "" : " ") + std::string("Apogee from the ") +
             estimate.ApogeeAltitude.method + ".";
@@ -54,8 +62,29 @@ std::string EstimateApogeeNote(const RocketDB& db, const FlightEstimate& estimat
 
 } // namespace
 
+SummaryTexts ReportSummaryTexts(const RocketDB& db, const DisplayUnits& units) {
+  SummaryTexts texts = FormatSummaryTexts(db);
+  if (!units.metric)
+    return texts;
+  const auto figure = [](double value, int decimals, const DisplayUnit& unit) {
+    return fmt::format("{:.{}f} {}", unit.From(value), decimals, unit.name);
+  };
+  texts[kMaxAccValue] = figure(db.MaxAccel, 2, units.acceleration);
+  texts[kMaxVelocityValue] = figure(db.MaxVelocity, 2, units.velocity);
+  texts[kMaxAccAltitudeValue] = figure(db.InertialApogeeAltitude, 0, units.altitude);
+  if (!db.BaroUnavailable.empty())
+    return texts;
+  texts[kMaxBaroAltitudeValue] = figure(db.MaxBaroAltitude, 0, units.altitude);
+  // A rate the interpretation could not work out keeps the panel's words.
+  if (db.DrogueDescentRate != 0.0f)
+    texts[kDrogueDescentRate] = figure(db.DrogueDescentRate, 1, units.velocity);
+  if (db.MainDescentRate != 0.0f)
+    texts[kMainDescentRate] = figure(db.MainDescentRate, 1, units.velocity);
+  return texts;
+}
+
 FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate& estimate,
-                                        bool thrustDone) {
+                                        bool thrustDone, const DisplayUnits& units) {
   FlightReportTexts texts;
   for (const std::string* part : {&db.RocketName, &db.LaunchLocation, &db.LaunchDate}) {
     if (part->empty())
@@ -66,20 +95,20 @@ FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate
     texts.title = "Untitled";
   texts.rocket = {
       {"Name:", OrDash(db.RocketName)},
-      {"Length:", Number(db.RocketLength, "in.")},
-      {"Dia:", Number(db.RocketDiameter, "in.")},
-      {"Weight:", Mass(db.RocketWeight, db.WeightUnits)},
+      {"Length:", Number(db.RocketLength, units.length, units)},
+      {"Dia:", Number(db.RocketDiameter, units.diameter, units)},
+      {"Weight:", Mass(db.RocketWeight, db.WeightUnits, units)},
   };
   texts.launch = {
       {"Location:", OrDash(db.LaunchLocation)},
       {"Date:", OrDash(db.LaunchDate)},
-      {"Temp:", Number(db.LaunchTemperature, "\u00B0F")},
-      {"Pressure:", Number(db.LaunchPressure, "in. Hg")},
-      {"Propellant:", Mass(db.PropellantMass, db.PropellantUnits)},
+      {"Temp:", Number(db.LaunchTemperature, units.temperature, units)},
+      {"Pressure:", Number(db.LaunchPressure, units.pressure, units)},
+      {"Propellant:", Mass(db.PropellantMass, db.PropellantUnits, units)},
   };
-  const SummaryTexts summary = FormatSummaryTexts(db);
+  const SummaryTexts summary = ReportSummaryTexts(db, units);
   for (const SummaryCaptionRow& row : kSummaryCaptionRows) {
-    const std::optional<EstimateCell> cell = EstimateCellFor(row.value, estimate);
+    const std::optional<EstimateCell> cell = EstimateCellFor(row.value, estimate, units);
     texts.summary.push_back({row.caption, summary[row.value],
                              row.time >= 0 ? summary[row.time] : std::string(),
                              cell ? cell->text : std::string()});
@@ -88,13 +117,17 @@ FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate
     texts.interpretProblem = "This flight could not be interpreted: " + db.InterpretProblem + ".";
   else if (const std::string note = BarometricNote(db); !note.empty())
     texts.barometerNote = note + ".";
-  texts.estimateNote = EstimateApogeeNote(db, estimate);
+  texts.estimateNote = EstimateApogeeNote(db, estimate, units);
   const EstimatedFigure& apogee = estimate.ApogeeAltitude;
+  const DisplayUnit& altitude = units.altitude;
   texts.headline =
-      "Apogee: " + (apogee.value ? EstimatedValueText(apogee, "ft") + " (best estimate)"
+      "Apogee: " + (apogee.value ? EstimatedValueText(Converted(apogee, altitude), altitude.name) +
+                                       " (best estimate)"
                                  : NotAvailableText(apogee.missingReason));
   if (estimate.TrueApogeeAltitude.value)
-    texts.headline += ", true height " + EstimatedValueText(estimate.TrueApogeeAltitude, "ft");
+    texts.headline +=
+        ", true height " +
+        EstimatedValueText(Converted(estimate.TrueApogeeAltitude, altitude), altitude.name);
   if (thrustDone) {
     texts.estimateMotorFigures = {EstimatedImpulseLine(estimate), EstimatedMotorClassLine(estimate),
                                   EstimatedBurnTimeLine(estimate),

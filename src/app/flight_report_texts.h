@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "analysis/flight_estimate.h"
+#include "app/summary_text.h"
 #include "core/rocket_db.h"
+#include "ui/display_units.h"
 
 namespace kavro {
 
@@ -37,10 +39,16 @@ struct FlightReportTexts {
   std::vector<std::string> motorFigures; // as the motor window shows them; empty without
 };
 
-// The texts of the report for an interpreted flight; the motor figures
-// only when thrustDone (the record holds the thrust half of its analysis).
+// The texts of the report for an interpreted flight, in the units given;
+// the motor figures only when thrustDone (the record holds the thrust half
+// of its analysis).
 FlightReportTexts MakeFlightReportTexts(const RocketDB& db, const FlightEstimate& estimate,
-                                        bool thrustDone);
+                                        bool thrustDone,
+                                        const DisplayUnits& units = kImperialUnits);
+
+// The summary panel's labels in the units given: the panel's own texts in
+// feet, the same figures converted otherwise.
+SummaryTexts ReportSummaryTexts(const RocketDB& db, const DisplayUnits& units);
 
 // The line that stands in for the motor section when the analysis cannot
 // run: "No motor analysis: the flight information has no rocket weight."

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/qt_user_dialogs.h"
 #include "app/report_command.h"
+#include "views/window_placement.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int main(int argc, char* argv[]) {
     kavro::QtUserDialogs dialogs;
     kavro::TForm1 window(options, dialogs);
     dialogs.SetNoticeShower([&window](const QString& text) { window.ShowNotice(text); });
-    window.show();
+    kavro::ShowOnScreen(window);
     return QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QLatin1String(kavro::kApplicationTitle),

@@ -35,6 +35,7 @@
 #include "views/estimate/best_estimate.h"
 #include "views/flight/chart_form.h"
 #include "views/value_label.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -201,6 +202,12 @@ void TForm1::BuildMenu() {
   BestEstimate1->setStatusTip(
       QStringLiteral("Show the best estimate of the flight beside the exact figures"));
   connect(BestEstimate1, &QAction::toggled, this, &TForm1::BestEstimate1Toggled);
+  MetricUnits1 = view->addAction(QStringLiteral("Metric Units"));
+  MetricUnits1->setObjectName(QStringLiteral("MetricUnits1"));
+  MetricUnits1->setCheckable(true);
+  MetricUnits1->setStatusTip(QStringLiteral("Write the flight report in metric units"));
+  connect(MetricUnits1, &QAction::toggled, this,
+          [this](bool checked) { context_.settings().MetricUnits = checked; });
   view->addSeparator();
   FlightLog1 = AddItem(view, "Flight Log", this, &TForm1::FlightLog1Click);
   viewGroup_ = new QActionGroup(this);
@@ -411,18 +418,13 @@ void TForm1::Print1Click() {
 void TForm1::ViewGraphBtnClick() {
   if (!RequireFlight())
     return;
-  if (!graph_->isVisible())
-    graph_->show();
-  graph_->raise();
-  graph_->activateWindow();
+  ShowOnScreen(*graph_);
 }
 
 void TForm1::ExportInterpretedDataClick() {
   if (!RequireFlight())
     return;
-  exportForm_->show();
-  exportForm_->raise();
-  exportForm_->activateWindow();
+  ShowOnScreen(*exportForm_);
 }
 
 void TForm1::FlightInformation1Click() {
@@ -433,9 +435,7 @@ void TForm1::FlightInformation1Click() {
 // buttons stay disabled until they are.
 
 void TForm1::ProfileEditor1Click() {
-  altimeterOptions_->show();
-  altimeterOptions_->raise();
-  altimeterOptions_->activateWindow();
+  ShowOnScreen(*altimeterOptions_);
 }
 
 void TForm1::DownloadFlightData1Click() {

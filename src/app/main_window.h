@@ -131,6 +131,7 @@ public:
   QAction* RawData1 = nullptr;
   // Checked: the summary shows the best estimate as a fourth column.
   QAction* BestEstimate1 = nullptr;
+  QAction* MetricUnits1 = nullptr;
   QAction* Com1 = nullptr;
   QAction* ProfileEditor1 = nullptr;
   QAction* DownloadFlightData1 = nullptr;

@@ -12,6 +12,7 @@
 #include "views/altimeter/progress_form.h"
 #include "views/altimeter/sensor_display_form.h"
 #include "views/altimeter/serial_port_selection_form.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -37,9 +38,7 @@ void TForm1::CreateAltimeterWindows() {
 }
 
 void TForm1::MenuAltimeterDiagsClick() {
-  diagsForm_->show();
-  diagsForm_->raise();
-  diagsForm_->activateWindow();
+  ShowOnScreen(*diagsForm_);
 }
 
 void TForm1::Com1Click() {

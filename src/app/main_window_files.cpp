@@ -72,6 +72,7 @@ void TForm1::ApplySettings() {
   context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
   diagsForm_->ApplyPeekPoke(settings.PeekPoke);
   BestEstimate1->setChecked(settings.BestEstimate);
+  MetricUnits1->setChecked(settings.MetricUnits);
   statsPanel_->SetEstimateShown(settings.BestEstimate);
 }
 

@@ -12,6 +12,7 @@
 #include "views/analysis/flight_info_form.h"
 #include "views/flight/chart_form.h"
 #include "views/logbook/flight_log_form.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -69,8 +70,7 @@ void TForm1::CompareLoggedFlights(const QStringList& paths) {
 void TForm1::FlightLog1Click() {
   TFlightLogForm& log = FlightLog();
   log.Refresh();
-  log.show();
-  log.raise();
+  ShowOnScreen(log);
 }
 
 void TForm1::AddFolderToLogbook1Click() {

@@ -1,6 +1,7 @@
 // The main window's flight report and the export for simulation comparison.
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "analysis/simulation_csv.h"
 #include "app/app_texts.h"
@@ -39,7 +40,8 @@ void TForm1::FlightReport1Click() {
   const QString fileName = CurrentFileName().isEmpty() ? QStringLiteral("an unsaved flight")
                                                        : QFileInfo(CurrentFileName()).fileName();
   const Status written = WriteFlightReport(context_.db(), estimate_->Estimate(), fileName,
-                                           QFile::encodeName(path).toStdString());
+                                           QFile::encodeName(path).toStdString(), QLocale(),
+                                           UnitsFor(context_.settings().MetricUnits));
   // The report may have worked out the motor analysis the record held
   // none of: a window already open shows it.
   context_.document().NotifyAnalysisChanged(FlightDocument::Change::Recomputed);

@@ -1,4 +1,5 @@
 #include "app/qt_user_dialogs.h"
+#include "views/window_placement.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -132,6 +133,7 @@ void QtUserDialogs::Notice(const QString& text) {
 }
 
 int QtUserDialogs::ShowModal(QDialog& dialog) {
+  FitOnScreen(dialog);
   return dialog.exec();
 }
 

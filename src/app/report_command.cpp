@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "analysis/flight_estimate.h"
 #include "app/app_settings.h"
@@ -96,10 +97,11 @@ int RunReportCommand(const QStringList& arguments) {
   const std::optional<ReportRequest> request = Parse(arguments, problem);
   if (!request)
     return Fail(problem, kBadUsage);
-  // The on-pad reading is the program's setting, as the window's report of
-  // the same file interprets it.
+  // The on-pad reading and the units are the program's settings, as the
+  // window's report of the same file takes them.
+  const AppSettings settings = ReadSettings(DefaultSettingsLocation());
   RocketDB db;
-  db.OnPadIsZeroG = ReadSettings(DefaultSettingsLocation()).OnPadIsZeroG ? 1 : 0;
+  db.OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
   std::vector<std::string> remarks;
   const Status loaded = LoadFlightFile(request->flight, db, remarks);
   for (const std::string& remark : remarks)
@@ -107,7 +109,8 @@ int RunReportCommand(const QStringList& arguments) {
   if (!loaded.ok())
     return Fail(loaded.error, kBadUsage);
   const QString fileName = QFileInfo(QFile::decodeName(request->flight.path.c_str())).fileName();
-  const Status written = WriteFlightReport(db, EstimateFlight(db), fileName, request->output);
+  const Status written = WriteFlightReport(db, EstimateFlight(db), fileName, request->output,
+                                           QLocale(), UnitsFor(settings.MetricUnits));
   if (!written.ok())
     return Fail(written.error, kFailed);
   return kSuccess;

@@ -5,6 +5,7 @@
 
 #include "analysis/flight_estimate.h"
 #include "app/summary_text.h"
+#include "ui/display_units.h"
 
 namespace kavro {
 
@@ -21,7 +22,8 @@ struct EstimateCell {
 
 // The best estimate beside the summary row whose value label is given;
 // none for a row the estimate has no figure for (the deployment times).
-std::optional<EstimateCell> EstimateCellFor(SummaryLabel valueLabel,
-                                            const FlightEstimate& estimate);
+// The summary shows the record's units; the report may ask for others.
+std::optional<EstimateCell> EstimateCellFor(SummaryLabel valueLabel, const FlightEstimate& estimate,
+                                            const DisplayUnits& units = kImperialUnits);
 
 } // namespace kavro

@@ -29,6 +29,9 @@ struct AppSettings {
   bool PeekPoke = false;
   // The summary shows the best estimate beside the exact figures.
   bool BestEstimate = false;
+  // What the program writes for people to read (the flight report) is in
+  // metric units; the windows keep the altimeter's feet.
+  bool MetricUnits = false;
 };
 
 // A 0x00BBGGRR colour; a top byte of 0xFF names a system colour by index,

@@ -93,6 +93,12 @@ bool InAMenu(const QAbstractButton* button) {
   return items.contains(kToolBarMenuItems.value(action->toolTip(), action->text()));
 }
 
+// The Flight Log is built when it is first opened: open it, so that the
+// walk meets it.
+void OpenWindowsBuiltOnFirstUse(TForm1& main) {
+  main.FlightLog1Click();
+}
+
 } // namespace
 
 // Walks every window of the program as a screen reader meets it: every
@@ -105,6 +111,7 @@ private slots:
     TempDir dir;
     RunningWindow run;
     QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
+    OpenWindowsBuiltOnFirstUse(*run.window);
     const QList<QWidget*> windows = ProgramWindows(*run.window);
     QVERIFY(windows.size() > 15);
     QStringList nameless;
@@ -152,6 +159,7 @@ private slots:
     TempDir dir;
     RunningWindow run;
     QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
+    OpenWindowsBuiltOnFirstUse(*run.window);
     QStringList unreachable;
     for (QWidget* window : ProgramWindows(*run.window)) {
       for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {

@@ -6,6 +6,7 @@
 #include "core/kdf_file.h"
 #include "sim/flight_generator.h"
 #include "support/test_support.h"
+#include "views/window_placement.h"
 
 namespace kavro::test {
 
@@ -29,7 +30,9 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   window = std::make_unique<TForm1>(
       StartupOptions{fileArgument, {settingsPath, true, QString()}, [this] { return linkTime; }},
       dialogs);
-  window->show();
+  // As the program shows it: on its screen, shrunk when the screen is
+  // smaller.
+  ShowOnScreen(*window);
   // The start-up steps run as one piece once the window is on screen; the
   // altimeter's texts they queued are then shown.
   if (!QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000))

@@ -3,6 +3,9 @@
 // the main window.
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -15,6 +18,7 @@
 #include "app/app_test_support.h"
 #include "app/flight_report.h"
 #include "app/flight_report_charts.h"
+#include "app/flight_report_texts.h"
 #include "app/main_window.h"
 #include "app/summary_text.h"
 #include "core/flight_file_source.h"
@@ -72,6 +76,19 @@ std::vector<uint8_t> RenderedPage(const std::string& pdf) {
            QStringLiteral("-singlefile"), QString::fromStdString(pdf),
            QString::fromStdString(prefix)});
   return ReadBytes(prefix + ".png");
+}
+
+// Each word of the page with its box, as a reader of the PDF finds it.
+QStringList WordBoxes(const std::string& pdf) {
+  const QString html =
+      Execute(QStringLiteral("pdftotext"),
+              {QStringLiteral("-bbox"), QString::fromStdString(pdf), QStringLiteral("-")})
+          .out;
+  QStringList words;
+  for (const QString& line : html.split(QLatin1Char('\n')))
+    if (line.trimmed().startsWith(QLatin1String("<word")))
+      words << line.trimmed();
+  return words;
 }
 
 RocketDB LoadedFlight(const std::string& path) {
@@ -158,6 +175,75 @@ private slots:
     QVERIFY2(lines.size() > 2, qPrintable(fonts));
     for (const QString& line : lines.mid(2))
       QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(fonts));
+  }
+
+  // The page has its own type, sizes and colours: under two desktop fonts
+  // every word is in the same place and the page has the same pixels, the
+  // legend and the axes' labels are whole, and every font in the file is
+  // the report's own.
+  void TheReportLooksTheSameUnderAnyDesktopFont() {
+    RocketDB db = LoadedFlight(Flight("fonts.kdf", true));
+    const FlightEstimate estimate = EstimateFlight(db);
+    const QFont desktop = QApplication::font();
+    const auto restoreFont = qScopeGuard([desktop] { QApplication::setFont(desktop); });
+    const QFont desktopFonts[] = {QFont(QStringLiteral("DejaVu Sans"), 9),
+                                  QFont(QStringLiteral("DejaVu Serif"), 15, QFont::Bold)};
+    std::vector<QStringList> boxes;
+    std::vector<std::vector<uint8_t>> pages;
+    std::string pdf;
+    for (const QFont& font : desktopFonts) {
+      QApplication::setFont(font);
+      pdf = dir_->file(QStringLiteral("%1.pdf").arg(font.family()).toStdString());
+      QVERIFY(WriteFlightReport(db, estimate, QStringLiteral("fonts.kdf"), pdf,
+                                QLocale(QStringLiteral("en_US")))
+                  .ok());
+      boxes.push_back(WordBoxes(pdf));
+      pages.push_back(RenderedPage(pdf));
+    }
+    QVERIFY(boxes.front().size() > 150);
+    QCOMPARE(boxes.back(), boxes.front());
+    QVERIFY(pages.front() == pages.back());
+
+    const QString text = PdfText(pdf).simplified();
+    for (const char* whole : {"Best estimate altitude", "Best estimate velocity", "Acceleration",
+                              "Thrust (N)", "Altitude (ft)"})
+      QVERIFY2(text.contains(QLatin1String(whole)), whole);
+    QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)),
+             qPrintable(text));
+    const QString fonts = Execute(QStringLiteral("pdffonts"), {QString::fromStdString(pdf)}).out;
+    const QStringList lines = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines)
+      QVERIFY2(line.contains(QStringLiteral("DejaVuSans")), qPrintable(fonts));
+  }
+
+  // Metric when the program is set to metric units: the summary, the
+  // estimate, the flight information and the graph's axes.
+  void TheReportIsInTheProgramsUnits() {
+    RocketDB db = LoadedFlight(Flight("metric.kdf", true));
+    const FlightEstimate estimate = EstimateFlight(db);
+    QVERIFY(estimate.ApogeeAltitude.value);
+    const std::string pdf = dir_->file("metric.pdf");
+    QVERIFY(WriteFlightReport(db, estimate, QStringLiteral("metric.kdf"), pdf,
+                              QLocale(QStringLiteral("de_DE")), kMetricUnits)
+                .ok());
+    const QString text = PdfText(pdf).simplified();
+    const EstimatedFigure apogee = EstimatedFigure::Given(*estimate.ApogeeAltitude.value * 0.3048,
+                                                          estimate.ApogeeAltitude.sigma * 0.3048);
+    const SummaryTexts summary = ReportSummaryTexts(db, kMetricUnits);
+    const QStringList expected = {
+        QString::fromStdString("Apogee: " + EstimatedValueText(apogee, "m") + " (best estimate)"),
+        QString::fromStdString(fmt::format("{:.2f} m/s", db.MaxVelocity * 0.3048)),
+        QString::fromStdString(fmt::format("{:.0f} m", db.MaxBaroAltitude * 0.3048)),
+        QString::fromStdString(summary[kMaxAccValue]),
+        QString::fromStdString(
+            fmt::format("{:.1f} \u00B0C", (db.LaunchTemperature - 32) * (5.0 / 9.0))),
+        QStringLiteral("Altitude (m)"),
+        QStringLiteral("Acc. (m/s/s) / Vel. (m/s)")};
+    for (const QString& piece : expected)
+      QVERIFY2(text.contains(piece), qPrintable(piece + QStringLiteral(" not in:\n") + text));
+    for (const char* imperial : {" ft", "ft/s", "\u00B0F", "in. Hg"})
+      QVERIFY2(!text.contains(QString::fromUtf8(imperial)), imperial);
   }
 
   // At 10 per second the memory holds 1,638 s; the flight is a few percent
@@ -363,6 +449,15 @@ private slots:
     QVERIFY(ReadText(csv).find("# Event LAUNCH occurred at t=0 seconds\n0.0000,") !=
             std::string::npos);
     QVERIFY(run.dialogs.Messages().empty());
+
+    // View > Metric Units: the next report is metric.
+    QVERIFY(!window.MetricUnits1->isChecked());
+    window.MetricUnits1->setChecked(true);
+    const std::string metric = dir_->file("metric.pdf");
+    run.dialogs.fileAnswers = {QString::fromStdString(metric)};
+    window.FlightReport1->trigger();
+    QVERIFY(PdfText(metric).contains(QStringLiteral("Altitude (m)")));
+    QVERIFY(window.context().settings().MetricUnits);
     run.dialogs.messageAnswers = {kButtonNo};
     run.Close();
   }

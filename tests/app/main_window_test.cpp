@@ -160,7 +160,8 @@ private slots:
                           "Report..., Add Folder to Logbook..., -, Print Setup, &Print, -, E&xit",
                           "Edit: Flight Information",
                           "&View: Flight Data Graph, -, Flight Data Summary (radio), Interpreted "
-                          "Data (radio), Raw Data (radio), -, Best Estimate, -, Flight Log",
+                          "Data (radio), Raw Data (radio), -, Best Estimate, Metric Units, -, "
+                          "Flight Log",
                           "Altimeter: Com Port, -, Configuration, Download Flight Data, -, "
                           "Diagnostics",
                           "Tools: Motor Analysis, CD Calculator", "About"}));

@@ -79,13 +79,13 @@ private slots:
 
     QVERIFY(run.Close());
     // Every key but "PeekPoke", in the order the program writes them, the
-    // best estimate column (off) last.
+    // best estimate column (off) and the report's units (imperial) last.
     QString expected = QStringLiteral("[Settings]\nCOMPort=COM2\n");
     for (int column = 0; column < 10; ++column)
       expected += QStringLiteral("MotorsCol%1=%2\n").arg(column).arg(kWidths[column]);
     expected +=
         QStringLiteral("ChartBackgroundColor=-16777201\nChartCrossHairColor=65535\nOnPadIsZeroG=1\n"
-                       "BestEstimate=0\n");
+                       "BestEstimate=0\nMetricUnits=0\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
 
@@ -115,7 +115,7 @@ private slots:
                                       "OnPadIsZeroG=0\nMotorsCol3=64\nChartCrossHairColor=255\n");
     for (int column : {0, 1, 2, 4, 5, 6, 7, 8, 9})
       expected += QStringLiteral("MotorsCol%1=%2\n").arg(column).arg(kWidths[column]);
-    expected += QStringLiteral("ChartBackgroundColor=-16777201\nBestEstimate=0\n");
+    expected += QStringLiteral("ChartBackgroundColor=-16777201\nBestEstimate=0\nMetricUnits=0\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
 
@@ -132,8 +132,9 @@ private slots:
         "; flying field laptop\r\n[Other]\r\nA=1\r\n\r\n[settings]\r\nCOMPort=COM7\r\n");
     for (int column = 0; column < 10; ++column)
       expected += QStringLiteral("MotorsCol%1=%2\r\n").arg(column).arg(kWidths[column]);
-    expected += QStringLiteral("ChartBackgroundColor=-16777201\r\nChartCrossHairColor=65535\r\n"
-                               "OnPadIsZeroG=0\r\nBestEstimate=0\r\n\r\n[Last]\r\nB=2\r\n");
+    expected += QStringLiteral(
+        "ChartBackgroundColor=-16777201\r\nChartCrossHairColor=65535\r\n"
+        "OnPadIsZeroG=0\r\nBestEstimate=0\r\nMetricUnits=0\r\n\r\n[Last]\r\nB=2\r\n");
     QCOMPARE(QString::fromStdString(ReadText(path.toStdString())), expected);
   }
 

@@ -19,6 +19,7 @@
 #include "views/altimeter/print_window_image.h"
 #include "views/altimeter/settings_memory_messages.h"
 #include "views/value_label.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 namespace {
@@ -279,9 +280,7 @@ void TV2_AltimeterOptionsForm::Close1Click() {
 }
 
 void TV2_AltimeterOptionsForm::LatchTime1Click() {
-  latchTimes_->show();
-  latchTimes_->raise();
-  latchTimes_->activateWindow();
+  ShowOnScreen(*latchTimes_);
 }
 
 } // namespace kavro

@@ -14,6 +14,7 @@
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
 #include "views/value_label.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -87,8 +88,7 @@ TV2_SensorDisplayForm::TV2_SensorDisplayForm(AltimeterAccess access, QWidget* pa
       hide();
       return;
     }
-    show();
-    raise();
+    ShowOnScreen(*this);
   });
   connect(&listener, &QtAltimeterListener::baroValue, this, &TV2_SensorDisplayForm::BaroValue);
   connect(&listener, &QtAltimeterListener::accValue, this, &TV2_SensorDisplayForm::AccValue);

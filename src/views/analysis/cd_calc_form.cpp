@@ -16,6 +16,7 @@
 #include "ui/settings.h"
 #include "views/analysis/analysis_window_parts.h"
 #include "views/flight/flight_series.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -130,10 +131,7 @@ void TCD_CalcForm::showEvent(QShowEvent* event) {
 }
 
 void TCD_CalcForm::ShowAnalysisWindow() {
-  if (!isVisible())
-    show();
-  raise();
-  activateWindow();
+  ShowOnScreen(*this);
 }
 
 void TCD_CalcForm::FormShow() {

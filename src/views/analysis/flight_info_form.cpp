@@ -17,6 +17,7 @@
 #include "ui/locale_number.h"
 #include "ui/settings.h"
 #include "views/analysis/motors_grid.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -144,10 +145,7 @@ void TFlightInfoForm::FormCreate() {
 }
 
 void TFlightInfoForm::ShowFlightInformation() {
-  if (!isVisible())
-    show();
-  raise();
-  activateWindow();
+  ShowOnScreen(*this);
 }
 
 void TFlightInfoForm::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@
 #include "analysis/estimate_texts.h"
 #include "views/flight/flight_series.h"
 #include "views/value_label.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -219,10 +220,7 @@ void TMotorAnalysisForm::showEvent(QShowEvent* event) {
 }
 
 void TMotorAnalysisForm::ShowAnalysisWindow() {
-  if (!isVisible())
-    show();
-  raise();
-  activateWindow();
+  ShowOnScreen(*this);
 }
 
 void TMotorAnalysisForm::FormShow() {

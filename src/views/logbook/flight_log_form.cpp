@@ -1,14 +1,19 @@
 #include "views/logbook/flight_log_form.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/file_io.h"
@@ -45,6 +50,11 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   SearchEdit->setPlaceholderText(QStringLiteral("Search rocket, date, place, motor, tags, notes"));
   SearchEdit->setAccessibleName(QStringLiteral("Search flights"));
   SearchEdit->setClearButtonEnabled(true);
+  // The clear button is a control of its own: named, and reached by Tab.
+  if (auto* clear = SearchEdit->findChild<QToolButton*>()) {
+    clear->setAccessibleName(QStringLiteral("Clear the search"));
+    clear->setFocusPolicy(Qt::TabFocus);
+  }
   FlightsGrid = new QTableView(this);
   FlightsGrid->setAccessibleName(QStringLiteral("Flights"));
   FlightsGrid->setModel(&filter_);
@@ -59,10 +69,7 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   FlightsGrid->setTextElideMode(Qt::ElideMiddle); // a file's name matters more than its folder
   FlightsGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   FlightsGrid->horizontalHeader()->setStretchLastSection(true);
-  // Widths that fit a season's names and figures without measuring them.
-  const int widths[] = {110, 85, 130, 60, 85, 125, 95, 85, 70, 230, 70};
-  for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
-    FlightsGrid->setColumnWidth(column, widths[column]);
+  SizeColumns();
   OpenButton = Button("&Open", "Open the selected flight", this);
   CompareButton = Button("&Compare", "Compare the selected flights on one graph", this);
   ExportButton = Button("&Export CSV...", "Export the table as CSV", this);
@@ -74,6 +81,13 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   ScanProgress->hide();
   CancelScanButton = Button("Cancel Scan", "Cancel the folder scan", this);
   CancelScanButton->hide();
+  // A toggle: its state, pressed or not, says whether the list is shown.
+  SkippedButton = Button("", "List of the skipped files", this);
+  SkippedButton->setCheckable(true);
+  SkippedButton->hide();
+  SkippedList = new QListWidget(this);
+  SkippedList->setAccessibleName(QStringLiteral("Files the last scan skipped, with the reasons"));
+  SkippedList->hide();
 
   auto* buttons = new QHBoxLayout;
   for (QPushButton* button : {OpenButton, CompareButton, ExportButton, RefreshButton})
@@ -81,10 +95,12 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
   buttons->addStretch();
   buttons->addWidget(ScanProgress);
   buttons->addWidget(CancelScanButton);
+  buttons->addWidget(SkippedButton);
   buttons->addWidget(StatusLabel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SearchEdit);
-  layout->addWidget(FlightsGrid);
+  layout->addWidget(FlightsGrid, 3);
+  layout->addWidget(SkippedList, 1);
   layout->addLayout(buttons);
   resize(1000, 520);
 
@@ -115,12 +131,70 @@ TFlightLogForm::TFlightLogForm(UserDialogs& dialogs, std::function<logbook::Logb
           });
   connect(&scan_, &LogbookScanJob::finished, this,
           [this](const QString& summary, const QStringList& skipped) {
-            skipped_ = skipped;
             ScanProgress->hide();
             CancelScanButton->hide();
             Refresh();
             StatusLabel->setText(summary);
+            ShowSkipped(skipped);
           });
+  connect(SkippedButton, &QPushButton::toggled, this, [this](bool shown) {
+    SkippedList->setVisible(shown);
+    SkippedButton->setText(SkippedButtonText());
+  });
+}
+
+void TFlightLogForm::SizeColumns() {
+  // Wide enough for the heading and a typical entry in the window's font;
+  // the notes take what is left.
+  const char* const typical[] = {"Wild Goose Mk II",
+                                 "2026-12-31",
+                                 "Black Rock Desert",
+                                 "K1100T-14",
+                                 "12345.6",
+                                 "1234.5",
+                                 "123.4",
+                                 "123.4",
+                                 "200",
+                                 "/home/flyer/flights/wild-goose-3.kdf",
+                                 "L2, club",
+                                 ""};
+  static_assert(std::size(typical) == LogbookTableModel::kColumnCount);
+  const QFontMetrics metrics = FlightsGrid->fontMetrics();
+  const int padding = metrics.horizontalAdvance(QStringLiteral("MM"));
+  QHeaderView& header = *FlightsGrid->horizontalHeader();
+  for (int column = 0; column < LogbookTableModel::kColumnCount; ++column)
+    FlightsGrid->setColumnWidth(
+        column, std::max(header.sectionSizeHint(column),
+                         metrics.horizontalAdvance(QLatin1String(typical[column])) + padding));
+}
+
+void TFlightLogForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    FlightsGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    SizeColumns();
+  }
+}
+
+QString TFlightLogForm::SkippedButtonText() const {
+  const QString files = skipped_.size() == 1
+                            ? QStringLiteral("1 Skipped File")
+                            : QStringLiteral("%1 Skipped Files").arg(skipped_.size());
+  return (SkippedButton->isChecked() ? QStringLiteral("Hide ") : QStringLiteral("Show ")) + files;
+}
+
+void TFlightLogForm::ShowSkipped(const QStringList& skipped) {
+  skipped_ = skipped;
+  SkippedList->clear();
+  for (const QString& line : skipped) {
+    // A long path pushes the reason out of sight: the tip shows it whole.
+    auto* item = new QListWidgetItem(line, SkippedList);
+    item->setToolTip(line);
+  }
+  SkippedButton->setVisible(!skipped.isEmpty());
+  SkippedButton->setChecked(!skipped.isEmpty());
+  SkippedList->setVisible(!skipped.isEmpty());
+  SkippedButton->setText(SkippedButtonText());
 }
 
 void TFlightLogForm::StartScan(const std::vector<std::string>& folders) {

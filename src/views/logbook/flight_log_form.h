@@ -13,6 +13,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -54,6 +55,10 @@ public:
   QLabel* StatusLabel = nullptr;
   QProgressBar* ScanProgress = nullptr;
   QPushButton* CancelScanButton = nullptr;
+  // After a scan that skipped files: shows or hides their list, each with
+  // the reason it could not be read.
+  QPushButton* SkippedButton = nullptr;
+  QListWidget* SkippedList = nullptr;
 
   LogbookTableModel& model() { return model_; }
   LogbookFilter& filter() { return filter_; }
@@ -69,8 +74,15 @@ public slots:
   void CompareButtonClick();
   void ExportButtonClick();
 
+protected:
+  void changeEvent(QEvent* event) override;
+
 private:
   QStringList SelectedPaths() const;
+  // Column widths from the font: a larger desktop font widens them.
+  void SizeColumns();
+  void ShowSkipped(const QStringList& skipped);
+  QString SkippedButtonText() const;
   void ShowCount();
 
   UserDialogs& dialogs_;

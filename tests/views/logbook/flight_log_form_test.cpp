@@ -3,8 +3,11 @@
 #include <filesystem>
 
 #include <QDate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -175,6 +178,50 @@ private slots:
     QVERIFY(form_->skippedFiles().front().startsWith(
         QString::fromStdString(dir_->file("more/broken.kdf") + ": ")));
     QCOMPARE(form_->model().rowCount(), 4);
+    // The files skipped are listed with the reason, and the list folds away.
+    QVERIFY(!form_->SkippedButton->isHidden());
+    QCOMPARE(form_->SkippedButton->text(), QStringLiteral("Hide 1 Skipped File"));
+    QVERIFY(!form_->SkippedList->isHidden());
+    QCOMPARE(form_->SkippedList->count(), 1);
+    const QString line = form_->SkippedList->item(0)->text();
+    QCOMPARE(line, form_->skippedFiles().front());
+    QVERIFY2(line.size() > QString::fromStdString(dir_->file("more/broken.kdf: ")).size() + 5,
+             qPrintable(line));
+    form_->SkippedButton->click();
+    QVERIFY(form_->SkippedList->isHidden());
+    QCOMPARE(form_->SkippedButton->text(), QStringLiteral("Show 1 Skipped File"));
+
+    // A scan that skips nothing has nothing to show.
+    form_->StartScan({dir_->file("flights")});
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+          form_->scanJob().Poll();
+          return !form_->scanJob().running();
+        },
+        60000));
+    QVERIFY(form_->SkippedButton->isHidden());
+    QVERIFY(form_->SkippedList->isHidden());
+  }
+
+  // The columns are as wide as the font needs: under a larger desktop font
+  // no heading and no date is cut, and the notes take what is left.
+  void TheColumnsFitTheFont() {
+    QHeaderView& header = *form_->FlightsGrid->horizontalHeader();
+    QVERIFY(header.stretchLastSection());
+    for (int points : {9, 18}) {
+      QFont font = form_->font();
+      font.setPointSize(points);
+      form_->setFont(font);
+      const QFontMetrics metrics = form_->FlightsGrid->fontMetrics();
+      QCOMPARE(metrics.height(), QFontMetrics(font).height());
+      for (int column = 0; column + 1 < LogbookTableModel::kColumnCount; ++column)
+        QVERIFY2(form_->FlightsGrid->columnWidth(column) >= header.sectionSizeHint(column),
+                 qPrintable(QStringLiteral("%1 pt, column %2").arg(points).arg(column)));
+      for (const QString& date : Column(LogbookTableModel::kDate))
+        QVERIFY2(metrics.horizontalAdvance(date) + metrics.averageCharWidth() <
+                     form_->FlightsGrid->columnWidth(LogbookTableModel::kDate),
+                 qPrintable(QStringLiteral("%1 pt: %2").arg(points).arg(date)));
+    }
   }
 };
 
