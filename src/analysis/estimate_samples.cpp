@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/count_table.h"
 #include "core/g_units.h"
 #include "core/imported_flight_kdf.h"
 #include "core/interpretation.h"
@@ -46,29 +47,13 @@ BaroPoint ConvertReading(BaroSensor sensor, double reading) {
   return {feet, step};
 }
 
-// Readings are 10-bit counts, so a flight needs each of at most 1024
-// conversions once.
-class BaroConversion {
-public:
-  explicit BaroConversion(BaroSensor sensor) : sensor_(sensor) {}
-
-  BaroPoint operator()(int32_t reading) {
-    if (reading < 0 || reading >= kSteps)
-      return ConvertReading(sensor_, reading);
-    const auto at = static_cast<size_t>(reading);
-    if (!known_[at]) {
-      table_[at] = ConvertReading(sensor_, reading);
-      known_[at] = true;
-    }
-    return table_[at];
-  }
-
-private:
-  static constexpr int32_t kSteps = 1024;
-  BaroSensor sensor_;
-  std::array<BaroPoint, kSteps> table_{};
-  std::array<bool, kSteps> known_{};
+// A count's altitude and step by one sensor's formula, worked out once per
+// flight.
+struct SensorConversion {
+  BaroSensor sensor;
+  BaroPoint operator()(double reading) const { return ConvertReading(sensor, reading); }
 };
+using BaroConversion = CountTable<SensorConversion>;
 
 struct MeanAndSigma {
   double mean = 0;
@@ -143,7 +128,7 @@ std::string ReadEstimateSamples(const RocketDB& db, EstimateSamples& out) {
   out.baroFeetPerCount.reserve(n);
   out.flags = std::span<const int32_t>(db.AccBaroLo.data(), n);
 
-  BaroConversion convert(BaroSensorFor(db));
+  BaroConversion convert(SensorConversion{BaroSensorFor(db)});
   if (stored.baroPadCounts)
     out.storedPadAltitude = ConvertReading(BaroSensorFor(db), *stored.baroPadCounts).feet;
   for (size_t k = 0; k < n; ++k) {

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "core/count_table.h"
 #include "core/interpretation.h"
 #include "core/interpretation_steps.h"
 
@@ -26,30 +27,12 @@ double AltitudeFeet(BaroSensor sensor, double reading) {
   return PressureAltitudeFeet(BaroPressureKpa(sensor, reading));
 }
 
-// The readings are 10-bit counts, so a flight of thousands of samples needs
-// at most 1024 evaluations of the formula; each is made once, when first met.
-class AltitudeTable {
-public:
-  explicit AltitudeTable(BaroSensor sensor) : sensor_(sensor) { known_.fill(false); }
-
-  double operator()(float reading) {
-    if (!(reading >= 0 && reading < kAdcSteps))
-      return AltitudeFeet(sensor_, reading);
-    const auto count = static_cast<size_t>(reading);
-    if (count != reading)
-      return AltitudeFeet(sensor_, reading);
-    if (!known_[count]) {
-      feet_[count] = AltitudeFeet(sensor_, reading);
-      known_[count] = true;
-    }
-    return feet_[count];
-  }
-
-private:
-  BaroSensor sensor_;
-  std::array<double, static_cast<size_t>(kAdcSteps)> feet_;
-  std::array<bool, static_cast<size_t>(kAdcSteps)> known_;
+// A count's altitude by one sensor's formula, worked out once per flight.
+struct SensorAltitude {
+  BaroSensor sensor;
+  double operator()(double reading) const { return AltitudeFeet(sensor, reading); }
 };
+using AltitudeTable = CountTable<SensorAltitude>;
 
 // The altimeter reports the previous sample's barometric reading with each
 // sample, so the series is delayed by one.
@@ -99,7 +82,7 @@ double PressureAltitudeFeet(double kpa) {
 void DeriveBarometric(RocketDB& db) {
   FillBaroSeries(db);
   const BaroSensor sensor = BaroSensorFor(db);
-  AltitudeTable altitudeFeet(sensor);
+  AltitudeTable altitudeFeet(SensorAltitude{sensor});
   const double period = db.SamplePeriod;
   const double padAltitude = PadAltitudeFeet(db, altitudeFeet);
   db.BaroAltitude.reserve(db.BaroAltitude.size() + db.BaroSeries.size());
