@@ -1,5 +1,8 @@
 #include "app/app_test_support.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -63,6 +66,24 @@ bool RunningWindow::Close() {
 void WriteSettingsWithoutPort(const QString& path, const QString& extraLines) {
   WriteText(path.toStdString(),
             ("[Settings]\nCOMPort=/nonexistent/kavro-port\n" + extraLines).toStdString());
+}
+
+namespace {
+
+double Luminance(const QColor& colour) {
+  auto channel = [](double value) {
+    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+         0.0722 * channel(colour.blueF());
+}
+
+} // namespace
+
+double Contrast(const QColor& a, const QColor& b) {
+  const double light = std::max(Luminance(a), Luminance(b));
+  const double dark = std::min(Luminance(a), Luminance(b));
+  return (light + 0.05) / (dark + 0.05);
 }
 
 } // namespace kavro::test

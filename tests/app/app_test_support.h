@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -55,5 +56,9 @@ struct RunningWindow {
 // A settings file whose port is a device that does not exist, so that no
 // test reaches a real serial port.
 void WriteSettingsWithoutPort(const QString& path, const QString& extraLines = {});
+
+// The contrast ratio of two colours as the accessibility guidelines define
+// it, 1 (none) to 21 (black on white); text needs 4.5.
+double Contrast(const QColor& a, const QColor& b);
 
 } // namespace kavro::test

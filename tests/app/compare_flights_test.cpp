@@ -61,19 +61,6 @@ FlightOnDisk WriteFlight(const TempDir& dir, const char* name, uint64_t seed, in
 constexpr int kHeldSeries = kSeriesCount + 2 + 1 + kComparedCurves;
 constexpr int kSeriesPerFlight = kComparedCurves + 1;
 
-// WCAG's contrast ratio of two colours.
-double Contrast(const QColor& a, const QColor& b) {
-  auto luminance = [](const QColor& c) {
-    auto channel = [](double v) {
-      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a);
-  const double lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 bool HasPixelOf(const QImage& image, const QColor& colour) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)

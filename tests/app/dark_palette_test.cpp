@@ -32,21 +32,6 @@ QPalette DarkDesktop() {
   return dark;
 }
 
-double Luminance(const QColor& colour) {
-  auto channel = [](double value) {
-    return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-         0.0722 * channel(colour.blueF());
-}
-
-// The contrast ratio of two colours, 1 (none) to 21 (black on white).
-double Contrast(const QColor& a, const QColor& b) {
-  const double light = std::max(Luminance(a), Luminance(b));
-  const double dark = std::min(Luminance(a), Luminance(b));
-  return (light + 0.05) / (dark + 0.05);
-}
-
 // What a widget's text is drawn on: the nearest widget that paints its own
 // background, else the window.
 QColor Background(const QWidget* widget) {
