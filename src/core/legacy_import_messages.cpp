@@ -2,7 +2,7 @@
 
 #include <fmt/printf.h>
 
-#include "core/tessik_import.h"
+#include "core/tessik_image.h"
 
 namespace kavro {
 
