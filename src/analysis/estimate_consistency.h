@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "analysis/flight_estimate.h"
+#include "analysis/estimate_types.h"
 #include "analysis/track_peaks.h"
 
 namespace kavro {

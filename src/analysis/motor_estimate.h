@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analysis/coast_drag.h"
-#include "analysis/flight_estimate.h"
+#include "analysis/estimate_types.h"
 #include "analysis/fusion_smoother.h"
 #include "analysis/launch_and_burnout.h"
 
