@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/simulation_csv.h"
 #include "analysis/simulation_drag.h"
 #include "analysis/simulation_pairs.h"
 
@@ -130,6 +131,29 @@ TEST(SimulationCompare, TheMeasuredDragCurveHoldsTheFlownCoefficient) {
   }
   const std::string file = FormatDragCurveFile({{0.1234, 0.45678}, {0.2, 0.5}});
   EXPECT_EQ(file, "0.123, 0.4568\n0.200, 0.5000\n");
+}
+
+} // namespace
+} // namespace kavro::test
+
+namespace kavro::test {
+namespace {
+
+// Our own export for simulation comparisons reads back as a simulation,
+// and laid over the flight it came from it lies on it.
+TEST(SimulationCompare, OurOwnExportReadsBackOntoItsFlight) {
+  sim::FlightPlan plan;
+  plan.seed = 24;
+  const FlightAndSimulation pair = FlyPair(plan, 1.0);
+  SimulationRun exported;
+  const Status read = ParseSimulationCsv(FormatSimulationCsv(pair.db, pair.estimate), exported);
+  ASSERT_TRUE(read.ok()) << read.error;
+  SimulationComparison c;
+  ASSERT_TRUE(CompareSimulation(pair.db, pair.estimate, exported, c).ok());
+  EXPECT_NEAR(*c.simulation.apogeeTime.value, *c.flight.apogeeTime.value, 0.02);
+  EXPECT_NEAR(*c.simulation.apogeeAltitude.value, *c.flight.apogeeAltitude.value, 2);
+  ASSERT_TRUE(c.phases[1].compared);
+  EXPECT_LT(c.phases[1].altitudeRms, 1);
 }
 
 } // namespace
