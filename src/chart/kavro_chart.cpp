@@ -274,6 +274,13 @@ ChartAxis KavroChart::SeriesAxis(int series) const {
   return series_[series].vertical;
 }
 
+void KavroChart::SetSeriesTitle(int series, const QString& title) {
+  series_[series].view->setName(title);
+  // A new name makes a new marker, which must keep the series' listing.
+  ShowLegendMarker(series_[series]);
+  Invalidate();
+}
+
 QString KavroChart::SeriesTitle(int series) const {
   return series_[series].view->name();
 }
@@ -288,9 +295,24 @@ bool KavroChart::SeriesInLegend(int series) const {
   return series_[series].inLegend;
 }
 
+void KavroChart::SetLegendShowsLine(int series) {
+  series_[series].lineInLegend = true;
+  ShowLegendMarker(series_[series]);
+  Invalidate();
+}
+
+QLegend::MarkerShape KavroChart::LegendMarkerShape(int series) const {
+  for (QLegendMarker* marker : chart()->legend()->markers(series_[series].view))
+    return marker->shape();
+  return QLegend::MarkerShapeDefault;
+}
+
 void KavroChart::ShowLegendMarker(const Series& series) {
-  for (QLegendMarker* marker : chart()->legend()->markers(series.view))
+  for (QLegendMarker* marker : chart()->legend()->markers(series.view)) {
     marker->setVisible(series.inLegend && series.view->isVisible());
+    if (series.lineInLegend)
+      marker->setShape(QLegend::MarkerShapeFromSeries);
+  }
 }
 
 void KavroChart::SetAxisTitle(ChartAxis axis, const QString& title) {
@@ -320,6 +342,15 @@ void KavroChart::SetAxisRange(ChartAxis axis, double minimum, double maximum) {
 
 std::pair<double, double> KavroChart::AxisRange(ChartAxis axis) const {
   return {Axis(axis)->min(), Axis(axis)->max()};
+}
+
+void KavroChart::SetAxisSpan(ChartAxis axis, std::optional<std::pair<double, double>> span) {
+  automatic_[Index(axis)] = true;
+  span_[Index(axis)] = span;
+  if (suspended_ > 0)
+    return;
+  FitAutomaticAxes();
+  SyncAll();
 }
 
 void KavroChart::SetAxisMinimum(ChartAxis axis, std::optional<double> minimum) {
@@ -540,6 +571,12 @@ void KavroChart::FitAutomaticAxes() {
   for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Right, ChartAxis::Bottom}) {
     if (!automatic_[Index(axis)])
       continue;
+    if (const auto& span = span_[Index(axis)]) {
+      syncing_ = true;
+      SetTicks(*Axis(axis), NiceAxisTicks(span->first, span->second));
+      syncing_ = false;
+      continue;
+    }
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
     for (const Series& entry : series_) {

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QChartView>
 #include <QColor>
 #include <QImage>
+#include <QLegend>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointF>
@@ -64,11 +66,16 @@ public:
   bool SeriesActive(int series) const;
   void SetSeriesAxis(int series, ChartAxis vertical);
   ChartAxis SeriesAxis(int series) const;
+  void SetSeriesTitle(int series, const QString& title);
   QString SeriesTitle(int series) const;
   // Whether the legend lists the series (while it is drawn); listed unless
   // set otherwise.
   void SetSeriesInLegend(int series, bool listed);
   bool SeriesInLegend(int series) const;
+  // The legend draws a stroke of the series' own pen, dashes and all, in
+  // place of a filled square.
+  void SetLegendShowsLine(int series);
+  QLegend::MarkerShape LegendMarkerShape(int series) const;
 
   void SetAxisTitle(ChartAxis axis, const QString& title);
   QString AxisTitle(ChartAxis axis) const;
@@ -77,6 +84,9 @@ public:
   bool AxisAutomatic(ChartAxis axis) const;
   void SetAxisRange(ChartAxis axis, double minimum, double maximum);
   std::pair<double, double> AxisRange(ChartAxis axis) const;
+  // An automatic axis that spans low to high (rounded out to ticks) in
+  // place of its series' data; nullopt returns it to the data.
+  void SetAxisSpan(ChartAxis axis, std::optional<std::pair<double, double>> span);
   // An automatic axis whose lower end stays at minimum while the upper end
   // follows the data; nullopt lets both ends follow again.
   void SetAxisMinimum(ChartAxis axis, std::optional<double> minimum);
@@ -179,6 +189,7 @@ private:
     bool thinned = true;
     bool dirty = false;
     bool inLegend = true;
+    bool lineInLegend = false;
   };
   QValueAxis* Axis(ChartAxis axis) const;
   int AddSeries(QXYSeries* series, const QString& title, const QColor& colour, ChartAxis vertical);
@@ -204,6 +215,7 @@ private:
   QValueAxis* axes_[3] = {nullptr, nullptr, nullptr};
   bool automatic_[3] = {true, true, true};
   std::optional<double> minimum_[3];
+  std::optional<std::pair<double, double>> span_[3];
   double increment_[3] = {0, 0, 0};
   QString footText_;
   QColor backWall_;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,6 +24,9 @@
 #include "views/flight/real_time_chart_form.h"
 
 namespace kavro {
+
+static_assert(static_cast<int>(kComparedCurves) == static_cast<int>(kSeriesCount),
+              "a compared flight has a curve for each of the held flight's toggles");
 
 namespace {
 
@@ -119,6 +123,10 @@ TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
     Chart1->SetSeriesWidth(series, 2);
     Chart1->SetSeriesActive(series, false);
   }
+  // The legend shows each curve's stroke, as it shows the line styles of
+  // the compared flights' curves.
+  for (int series = 0; series < Chart1->SeriesCount(); ++series)
+    Chart1->SetLegendShowsLine(series);
   // Compared flights' curves come after all of the held flight's.
   compared_ = std::make_unique<ComparedCurveSet>(*Chart1);
   Chart1->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
@@ -172,7 +180,7 @@ void TChartForm::FormCreate() {
 
 void TChartForm::BuildMenu() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-  AddFlight1 = file->addAction(QStringLiteral("Add Flight\u2026"));
+  AddFlight1 = file->addAction(QStringLiteral("Add Flight..."));
   AddFlight1->setObjectName(QStringLiteral("AddFlight1"));
   connect(AddFlight1, &QAction::triggered, this, &TChartForm::AddFlight1Click);
   RemoveFlight1 = file->addMenu(QStringLiteral("Remove Flight"));
@@ -349,10 +357,12 @@ void TChartForm::FormShow() {
   FillAcceleration();
   Chart1->SetSeriesData(kSeries3, SeriesPoints(record.Velocity, period, apogee));
   Chart1->SetSeriesData(kSeries2, SeriesPoints(record.InertialAltitude, period, apogee));
-  for (int i = 0; i < kSeriesCount; ++i)
+  for (int i = 0; i < kSeriesCount; ++i) {
     Chart1->SetSeriesActive(i, SeriesButtons[i]->isChecked());
+    compared_->SetCurveShown(static_cast<ComparedCurve>(i), SeriesButtons[i]->isChecked());
+  }
   FillEstimate();
-  compared_->Place(CurrentPlacement());
+  PlaceComparedFlights();
   Chart1->EndUpdate();
 }
 
@@ -393,14 +403,14 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
     painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     painter.setFont(font);
     painter.setPen(line.colour);
-    // 15 pixels off the plot, as designed, but a label below it goes under
-    // the time axis' numbers where the font is taller, so that "MECO" does
-    // not cover the "0".
-    const double y = line.below ? plot.bottom() + std::max(15, painter.fontMetrics().height() + 3)
-                                : plot.top() - 15;
+    // Inside the plot area, along its bottom or top edge: off the plot, a
+    // label would cover the time axis' numbers and title, most of all on a
+    // zoomed graph where the lines fall anywhere along the axis.
+    const QFontMetricsF metrics(painter.fontMetrics());
     const QString text = QString::fromLatin1(line.label);
-    QRectF box(QPointF(x - 20, y), QSizeF(painter.fontMetrics().horizontalAdvance(text),
-                                          painter.fontMetrics().height()));
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    const double y = line.below ? plot.bottom() - size.height() - 4 : plot.top() + 4;
+    QRectF box(QPointF(x - 20, y), size);
     // Events close together (burn-out and apogee on a short flight) would
     // print their labels over each other: a label that meets one already
     // drawn steps aside by the smaller of the two ways out.
@@ -411,9 +421,11 @@ void TChartForm::Chart1AfterDraw(QPainter& painter) {
       const double toLeft = box.right() - (other.left() - 10);
       box.translate(toRight <= toLeft ? toRight : -toLeft, 0);
     }
+    box.moveLeft(std::clamp(box.left(), plot.left() + 2,
+                            std::max(plot.left() + 2, plot.right() - 2 - box.width())));
     labels.push_back(box);
     // The text's top sits at y, as the canvas draws it.
-    painter.drawText(QPointF(box.left(), y + painter.fontMetrics().ascent()), text);
+    painter.drawText(QPointF(box.left(), y + metrics.ascent()), text);
     ++eventLinesDrawn_;
   }
 }
@@ -432,8 +444,12 @@ void TChartForm::Chart1MouseMove(QPoint position) {
   ShowComparedValues(onAltitude.x());
 }
 
+// Each toggle shows or hides its curve of every flight on the graph.
 void TChartForm::SeriesSpeedButtonClick(int series) {
-  Chart1->SetSeriesActive(series, SeriesButtons[series]->isChecked());
+  const bool shown = SeriesButtons[series]->isChecked();
+  Chart1->SetSeriesActive(series, shown);
+  compared_->SetCurveShown(static_cast<ComparedCurve>(series), shown);
+  ShowComparedValues(cursorTime_);
 }
 
 void TChartForm::EventLinesButtonClick() {

@@ -68,7 +68,7 @@ public:
   // View > the best estimate's two curves, each shown while checked.
   QAction* EstimateAltitude1 = nullptr;
   QAction* EstimateVelocity1 = nullptr;
-  // File > "Add Flight…" and the "Remove Flight" list of the flights
+  // File > "Add Flight..." and the "Remove Flight" list of the flights
   // compared with the held one.
   QAction* AddFlight1 = nullptr;
   QMenu* RemoveFlight1 = nullptr;
@@ -83,12 +83,12 @@ public:
   Status AddComparedFlight(const QString& path);
   void RemoveComparedFlight(int flight);
   const ComparedCurveSet& ComparedFlights() const { return *compared_; }
-  // A compared flight's read-out: its name, or the value of one of its
-  // curves at the cross-hair's time.
-  QLabel* ComparedNameLabel(int flight) const { return readOuts_[flight].name; }
-  QLabel* ComparedValueLabel(int flight, ComparedCurve curve) const {
-    return readOuts_[flight].values[curve];
-  }
+  // A read-out row under the chart while flights are compared: row 0 the
+  // held flight, row i compared flight i - 1. Its name, or the value of one
+  // of its curves at the cross-hair's time.
+  int ReadOutRows() const { return static_cast<int>(readOuts_.size()); }
+  QLabel* ReadOutName(int row) const { return readOuts_[row].name; }
+  QLabel* ReadOutValue(int row, ComparedCurve curve) const { return readOuts_[row].values[curve]; }
 
   QColor CrossHairColour() const { return crossHair_.Colour(); }
   std::optional<QPoint> CrossHairPosition() const { return crossHair_.Position(); }
@@ -145,6 +145,7 @@ private:
   ComparedPlacement CurrentPlacement() const;
   void PlaceComparedFlights();
   void ComparedFlightsChanged();
+  void BuildReadOutRows();
   void ShowComparedValues(std::optional<double> time);
 
   FlightDocument& document_;
@@ -157,6 +158,7 @@ private:
   int eventLinesDrawn_ = 0;
   std::unique_ptr<ComparedCurveSet> compared_;
   struct ReadOutRow {
+    QLabel* swatch = nullptr;
     QLabel* name = nullptr;
     QLabel* values[kComparedCurves] = {};
   };

@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
+#include "analysis/flight_estimate.h"
 #include "core/rocket_db.h"
 #include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
@@ -29,8 +33,12 @@ struct ReadOutLook {
   const char* unit;
 };
 
-const ReadOutLook kReadOutLooks[kComparedCurves] = {
-    {"Alt: ", " ft"}, {"Vel: ", " ft/s"}, {"Acc: ", " ft/s/s"}};
+// The tool bar's names of the curves, with the held flight's units.
+const ReadOutLook kReadOutLooks[kComparedCurves] = {{"Baro: ", " ft"},
+                                                    {"AccAlt: ", " ft"},
+                                                    {"Vel: ", " ft/s"},
+                                                    {"Acc: ", " ft/s/s"},
+                                                    {"Smooth: ", " ft"}};
 
 // One decimal is as close as a comparison by eye needs; a dash where the
 // flight has no sample at that time.
@@ -40,6 +48,18 @@ QString ReadOutText(ComparedCurve curve, std::optional<double> value) {
     return QLatin1String(look.prefix) + QStringLiteral("-");
   return QLatin1String(look.prefix) + KavroChart::FormatValue(std::round(*value * 10) / 10) +
          QLatin1String(look.unit);
+}
+
+// A short stroke of the flight's colour before its name: the colour tells
+// the flight on the chart, while the name itself stays in the window's text
+// colour, readable on any palette.
+QPixmap Swatch(const QColor& colour, int height) {
+  QPixmap picture(height * 2, height);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QPen(colour, std::max(2, height / 5)));
+  painter.drawLine(QPointF(1, height / 2.0), QPointF(height * 2 - 1, height / 2.0));
+  return picture;
 }
 
 } // namespace
@@ -86,8 +106,15 @@ void TChartForm::RemoveComparedFlight(int flight) {
 
 ComparedPlacement TChartForm::CurrentPlacement() const {
   const RocketDB& record = document_.record();
+  const FlightEstimate& estimate = estimate_.Estimate();
   ComparedPlacement placement;
-  placement.heldLaunch = estimate_.Estimate().LaunchTime.value.value_or(0.0);
+  placement.heldLaunch = estimate.LaunchTime.value.value_or(0.0);
+  placement.heldLanding = FlightLandingTime(record, estimate);
+  const QString file = document_.FileName().isEmpty() ? QStringLiteral("Unsaved flight")
+                                                      : QFileInfo(document_.FileName()).fileName();
+  placement.heldLabel = file + QStringLiteral(" \u2014 ") +
+                        (record.RocketName.empty() ? QStringLiteral("Untitled")
+                                                   : QString::fromStdString(record.RocketName));
   placement.accelerationOffset = record.OnPadIsZeroG != 0 ? 0.0 : kOneGOffset;
   placement.altitudeAxis = Chart1->SeriesAxis(kSeries1);
   placement.otherAxis = Chart1->SeriesAxis(kSeries3);
@@ -95,9 +122,13 @@ ComparedPlacement TChartForm::CurrentPlacement() const {
 }
 
 void TChartForm::PlaceComparedFlights() {
-  if (compared_->Count() == 0)
-    return;
   compared_->Place(CurrentPlacement());
+  // With flights compared, the time axis spans their flights, not each
+  // one's whole memory; alone, the held flight's recording again.
+  Chart1->SetAxisSpan(ChartAxis::Bottom, compared_->TimeSpan());
+  // The held flight may have been saved under another name.
+  if (!readOuts_.empty())
+    readOuts_.front().name->setText(Chart1->SeriesTitle(compared_->HeldLegendSeries()));
   ShowComparedValues(cursorTime_);
 }
 
@@ -113,63 +144,88 @@ void TChartForm::ComparedFlightsChanged() {
     connect(item, &QAction::triggered, this, [this, i] { RemoveComparedFlight(i); });
   }
   RemoveFlight1->setEnabled(compared_->Count() > 0);
+  Chart1->SetAxisSpan(ChartAxis::Bottom, compared_->TimeSpan());
+  BuildReadOutRows();
+}
 
+// A row for the held flight, then one for each compared flight: its colour,
+// its name, and the value of each shown curve at the cross-hair's time.
+void TChartForm::BuildReadOutRows() {
   for (ReadOutRow& row : readOuts_) {
+    delete row.swatch;
     delete row.name;
     for (QLabel* value : row.values)
       delete value;
   }
   readOuts_.clear();
-  for (int i = 0; i < compared_->Count(); ++i) {
-    ReadOutRow row;
-    const QString label = compared_->Flight(i).Label();
-    QPalette colours = ComparedPanel->palette();
-    colours.setColor(QPalette::WindowText, compared_->Colour(i));
-    row.name = new QLabel(label, ComparedPanel);
-    row.name->setPalette(colours);
-    QFont bold = row.name->font();
+  const int flights = compared_->Count();
+  const int rows = flights > 0 ? flights + 1 : 0;
+  const int lineHeight = fontMetrics().height();
+  for (int row = 0; row < rows; ++row) {
+    ReadOutRow labels;
+    const bool held = row == 0;
+    labels.swatch = new QLabel(ComparedPanel);
+    labels.swatch->setPixmap(
+        Swatch(held ? kBaroAltitudeColour : compared_->Colour(row - 1), lineHeight));
+    labels.name = new QLabel(held ? Chart1->SeriesTitle(compared_->HeldLegendSeries())
+                                  : compared_->Flight(row - 1).Label(),
+                             ComparedPanel);
+    QFont bold = labels.name->font();
     bold.setBold(true);
-    row.name->setFont(bold);
-    readOutGrid_->addWidget(row.name, i, 0);
-    for (int curve = 0; curve < kComparedCurves; ++curve) {
-      row.values[curve] = new QLabel(ComparedPanel);
-      row.values[curve]->setPalette(colours);
-      // Wide enough for the longest value, so the columns hold still while
-      // the cross-hair moves.
-      row.values[curve]->setMinimumWidth(row.values[curve]->fontMetrics().horizontalAdvance(
-          QStringLiteral("Acc: -00,000.0 ft/s/s")));
-      readOutGrid_->addWidget(row.values[curve], i, curve + 1);
-    }
+    labels.name->setFont(bold);
+    readOutGrid_->addWidget(labels.swatch, row, 0);
+    readOutGrid_->addWidget(labels.name, row, 1);
     // At once: a layout shows the widgets added to a shown panel only when
     // the event loop next runs.
-    row.name->show();
-    for (QLabel* value : row.values)
-      value->show();
-    readOuts_.push_back(row);
+    labels.swatch->show();
+    labels.name->show();
+    for (int curve = 0; curve < kComparedCurves; ++curve) {
+      QLabel* value = new QLabel(ComparedPanel);
+      // Wide enough for the longest value, so the columns hold still while
+      // the cross-hair moves.
+      value->setMinimumWidth(
+          value->fontMetrics().horizontalAdvance(QStringLiteral("AccAlt: -00,000.0 ft/s/s")));
+      readOutGrid_->addWidget(value, row, curve + 2);
+      labels.values[curve] = value;
+    }
+    readOuts_.push_back(labels);
   }
-  readOutGrid_->setColumnStretch(kComparedCurves, 1);
+  readOutGrid_->setColumnStretch(kComparedCurves + 2, 1);
   // Room for four rows, then for eight, so that most flights added or taken
   // off leave the chart's size, and the layout of every curve on it, alone.
-  const int rows = compared_->Count() <= 4 ? 4 : std::max(8, compared_->Count());
+  const int room = rows <= 5 ? 5 : std::max(9, rows);
   const QMargins margins = readOutGrid_->contentsMargins();
   ComparedPanel->setFixedHeight(margins.top() + margins.bottom() +
-                                rows *
-                                    (fontMetrics().height() + 2 + readOutGrid_->verticalSpacing()));
-  ComparedPanel->setVisible(compared_->Count() > 0);
+                                room * (lineHeight + 2 + readOutGrid_->verticalSpacing()));
+  ComparedPanel->setVisible(rows > 0);
   ShowComparedValues(cursorTime_);
 }
 
 void TChartForm::ShowComparedValues(std::optional<double> time) {
   cursorTime_ = time;
-  for (int i = 0; i < static_cast<int>(readOuts_.size()); ++i) {
+  const RocketDB& record = document_.record();
+  const double offset = record.OnPadIsZeroG != 0 ? 0.0 : kOneGOffset;
+  for (int row = 0; row < static_cast<int>(readOuts_.size()); ++row) {
     std::array<std::optional<double>, kComparedCurves> values{};
-    if (time)
-      values = compared_->ValuesAt(i, *time);
+    if (time && row == 0) {
+      for (int curve = 0; curve < kComparedCurves; ++curve) {
+        const CurveSamples samples =
+            CurveOf(record, static_cast<ComparedCurve>(curve), record.ApogeeDetectIndex, offset);
+        values[curve] =
+            SampleValueAt(samples.samples, record.SamplePeriod, *time, samples.lastIndex);
+        if (values[curve])
+          *values[curve] += samples.offset;
+      }
+    } else if (time) {
+      values = compared_->ValuesAt(row - 1, *time);
+    }
+    const QString name = readOuts_[row].name->text();
     for (int curve = 0; curve < kComparedCurves; ++curve) {
-      QLabel* label = readOuts_[i].values[curve];
+      QLabel* label = readOuts_[row].values[curve];
       label->setText(ReadOutText(static_cast<ComparedCurve>(curve), values[curve]));
+      label->setVisible(compared_->CurveShown(static_cast<ComparedCurve>(curve)));
       // Read as one: which flight, which curve, what value.
-      label->setAccessibleName(compared_->Flight(i).Label() + QStringLiteral(": ") + label->text());
+      label->setAccessibleName(name + QStringLiteral(": ") + label->text());
     }
   }
 }

@@ -20,6 +20,15 @@ QString ComparedFlight::Label() const {
          (rocket.empty() ? QStringLiteral("Untitled") : QString::fromStdString(rocket));
 }
 
+double FlightLandingTime(const RocketDB& record, const FlightEstimate& estimate) {
+  if (estimate.LandingTime.value)
+    return *estimate.LandingTime.value;
+  if (record.LandingIndex > 0)
+    return record.LandingIndex * record.SamplePeriod;
+  return static_cast<double>(std::max<size_t>(record.BaroAltitude.size(), 1) - 1) *
+         record.SamplePeriod;
+}
+
 Status LoadComparedFlight(const QString& path, ComparedFlight& flight) {
   const std::string name = QFile::encodeName(path).toStdString();
   std::vector<uint8_t> bytes;
@@ -44,6 +53,7 @@ Status LoadComparedFlight(const QString& path, ComparedFlight& flight) {
   const FlightEstimate estimate = EstimateFlight(*load.record);
   flight.path = path;
   flight.launchTime = estimate.LaunchTime.value.value_or(0.0);
+  flight.landingTime = FlightLandingTime(*load.record, estimate);
   flight.record = std::move(load.record);
   return Status::Ok();
 }

@@ -18,10 +18,18 @@ struct ComparedFlight {
   // Mission elapsed time of launch by the best estimate; 0 when it found
   // none.
   double launchTime = 0;
+  // And of landing (FlightLandingTime).
+  double landingTime = 0;
 
   // "file — rocket", "Untitled" standing in for a missing rocket name.
   QString Label() const;
 };
+
+struct FlightEstimate;
+
+// When the flight came down, in its mission elapsed time: the best
+// estimate's landing, else the interpretation's, else its last sample.
+double FlightLandingTime(const RocketDB& record, const FlightEstimate& estimate);
 
 // Reads the file at path once, detects its format (.kdf or any import),
 // loads and interprets the flight and estimates its launch. A Tessik flight
