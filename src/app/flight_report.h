@@ -7,11 +7,20 @@
 #include <QPageSize>
 #include <QString>
 
+#include <vector>
+
 #include "analysis/flight_estimate.h"
+#include "analysis/simulation_compare.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
 
 namespace kavro {
+
+// A simulation shown on the graph, for the report's "Simulation" block.
+struct ReportSimulation {
+  QString label; // "file — simulation"
+  SimulationComparison comparison;
+};
 
 // Letter where the locale's people print on it (the US customary system,
 // and the Americas and the Philippines, which use metric units but Letter
@@ -26,12 +35,15 @@ QPageSize ReportPageSize(const QLocale& locale);
 // Text is text and curves are vectors. The motor analysis is that of the
 // record, as the motor window shows it when it opens: worked out unless the
 // record holds a current one (whose Isp steps then stay). fileName names
-// the flight under the title.
+// the flight under the title. With simulations, a "Simulation" block above
+// the graph gives each one's figures against the flight and its drag scale.
 QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                           const QPageSize& pageSize);
+                           const QPageSize& pageSize,
+                           const std::vector<ReportSimulation>& simulations = {});
 
 // Writes FlightReportPdf for the locale's paper whole or not at all.
 Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                         const std::string& path, const QLocale& locale = QLocale());
+                         const std::string& path, const QLocale& locale = QLocale(),
+                         const std::vector<ReportSimulation>& simulations = {});
 
 } // namespace kavro

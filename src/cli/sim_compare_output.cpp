@@ -2,21 +2,21 @@
 
 #include <fmt/format.h>
 
+#include "analysis/simulation_compare_rows.h"
+
 namespace kavro::cli {
 namespace {
 
 struct NamedSideFigure {
   const char* key;
-  const char* label;
-  const char* unit;
   const SideFigure SideFigures::*figure;
 };
 
 constexpr NamedSideFigure kFigures[] = {
-    {"ApogeeAltitude", "Apogee altitude", "ft", &SideFigures::apogeeAltitude},
-    {"ApogeeTime", "Apogee time", "s", &SideFigures::apogeeTime},
-    {"MaxVelocity", "Max velocity", "ft/s", &SideFigures::maxVelocity},
-    {"BurnoutTime", "Burn-out time", "s", &SideFigures::burnoutTime},
+    {"ApogeeAltitude", &SideFigures::apogeeAltitude},
+    {"ApogeeTime", &SideFigures::apogeeTime},
+    {"MaxVelocity", &SideFigures::maxVelocity},
+    {"BurnoutTime", &SideFigures::burnoutTime},
 };
 
 FloatJson SideJson(const SideFigures& side, const FlightMoments& moments) {
@@ -73,12 +73,6 @@ FloatJson DragJson(const DragScale& drag) {
   return j;
 }
 
-std::string Value(const SideFigure& figure, const char* unit) {
-  if (!figure.value)
-    return "-";
-  return fmt::format("{:.{}f} {}", *figure.value, std::string_view(unit) == "s" ? 2 : 0, unit);
-}
-
 } // namespace
 
 FloatJson SimulationComparisonJson(const SimulationComparison& c) {
@@ -101,39 +95,30 @@ FloatJson SimulationComparisonJson(const SimulationComparison& c) {
 std::string SimulationComparisonText(const SimulationComparison& c) {
   std::string out =
       fmt::format("Simulation: {}{}\n", c.source, c.title.empty() ? "" : " \"" + c.title + "\"");
-  out += fmt::format("{:<18}{:>14}{:>14}{:>14}\n", "", "Simulation", "Flight", "Difference");
-  for (const NamedSideFigure& named : kFigures) {
-    const SideFigure& sim = c.simulation.*named.figure;
-    const SideFigure& flight = c.flight.*named.figure;
-    std::string difference = "-";
-    if (sim.value && flight.value)
-      difference = fmt::format("{:+.{}f} {}", *sim.value - *flight.value,
-                               std::string_view(named.unit) == "s" ? 2 : 0, named.unit);
-    out += fmt::format("{:<18}{:>14}{:>14}{:>14}\n", named.label, Value(sim, named.unit),
-                       Value(flight, named.unit), difference);
-  }
+  const std::vector<ComparisonRow> rows = SimulationComparisonRows(c);
+  const ComparisonRow headings = SimulationComparisonHeadings();
+  out +=
+      fmt::format("{:<18}{:>14}{:>14}{:>14}\n", headings[0], headings[1], headings[2], headings[3]);
+  // The figures, then the phases, then the drag scale.
+  const size_t figures = rows.size() - c.phases.size() - 1;
+  for (size_t i = 0; i < figures; ++i)
+    out +=
+        fmt::format("{:<18}{:>14}{:>14}{:>14}\n", rows[i][0], rows[i][1], rows[i][2], rows[i][3]);
   if (!c.flightApogeeIsTrueHeight)
     out += "The flight's apogee is its pressure altitude: no launch temperature is known.\n";
   out += "Simulation minus flight, from lift-off:\n";
-  for (const PhaseDifference& phase : c.phases) {
-    if (!phase.compared) {
-      out += fmt::format("  {:<7} {}\n", phase.name, phase.missingReason);
-      continue;
-    }
-    out += fmt::format("  {:<7} {:6.2f} to {:6.2f} s  altitude rms {:.1f} ft, max {:+.1f} ft",
-                       phase.name, phase.start, phase.end, phase.altitudeRms, phase.altitudeMax);
-    if (phase.velocityRms)
-      out += fmt::format("; velocity rms {:.1f} ft/s, max {:+.1f} ft/s", *phase.velocityRms,
-                         *phase.velocityMax);
-    out += '\n';
+  for (size_t i = figures; i + 1 < rows.size(); ++i) {
+    std::string line = fmt::format("  {:<7} {}", rows[i][0], rows[i][1]);
+    for (size_t cell = 2; cell < 4; ++cell)
+      if (!rows[i][cell].empty() && rows[i][cell] != "-")
+        line += (cell == 2 ? "  " : "; ") + rows[i][cell];
+    out += line + "\n";
   }
+  const ComparisonRow& drag = rows.back();
+  out += "Drag scale: " + drag[1];
   if (c.drag.scale)
-    out += fmt::format("Drag scale: {:.3f} +/- {:.3f} (flight over simulation, Mach {:.2f} to "
-                       "{:.2f})\n",
-                       *c.drag.scale, c.drag.sigma, c.drag.machLow, c.drag.machHigh);
-  else
-    out += "Drag scale: " + c.drag.missingReason + "\n";
-  return out;
+    out += " (" + drag[3] + ", " + drag[2] + ")";
+  return out + "\n";
 }
 
 } // namespace kavro::cli
