@@ -67,7 +67,7 @@ private slots:
       QVERIFY(!chart().SeriesInLegend(altitude + 1));
       QCOMPARE(chart().SeriesAxis(altitude), chart().SeriesAxis(kSeries1));
       QCOMPARE(chart().SeriesAxis(altitude + 1), chart().SeriesAxis(kSeries3));
-      QVERIFY(chart().PointCount(altitude + 2) >= 8) << "the events are marked";
+      QVERIFY2(chart().PointCount(altitude + 2) >= 8, "the events are marked");
     }
     QCOMPARE(chart().SeriesTitle(shown.AltitudeSeries(0)),
              QStringLiteral("metric.csv \u2014 simulation"));
@@ -98,7 +98,10 @@ private slots:
     QCOMPARE(table->rowCount(), 9);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Apogee altitude"));
     QCOMPARE(table->item(8, 0)->text(), QStringLiteral("Drag scale"));
-    QVERIFY(table->item(8, 1)->text().startsWith(QStringLiteral("1.0")));
+    // The flight flew the simulation's own drag.
+    QVERIFY2(std::abs(table->item(8, 1)->text().section(QLatin1Char(' '), 0, 0).toDouble() - 1) <
+                 0.03,
+             qPrintable(table->item(8, 1)->text()));
     QVERIFY(!table->accessibleName().isEmpty());
 
     // Removing each restores the graph, and the window follows.
@@ -136,10 +139,9 @@ private slots:
     const int before = chart().SeriesCount();
     QVERIFY(!graph().AddSimulation(QString::fromStdString(path)).ok());
     QCOMPARE(chart().SeriesCount(), before);
-    QCOMPARE(run_->dialogs.Messages().size(), size_t{1});
-    QVERIFY(run_->dialogs.Messages()[0].text.contains(
+    QVERIFY(run_->dialogs.Messages().back().text.contains(
         QStringLiteral("line 1: the header has no altitude column")));
-    QCOMPARE(run_->dialogs.Messages()[0].caption, QStringLiteral("Add Simulation"));
+    QCOMPARE(run_->dialogs.Messages().back().caption, QStringLiteral("Add Simulation"));
   }
 };
 

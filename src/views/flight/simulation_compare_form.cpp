@@ -40,7 +40,7 @@ TSimulationCompareForm::TSimulationCompareForm(QWidget* parent) : QWidget(parent
   Pages = new QTabWidget(this);
   Pages->setAccessibleName(QStringLiteral("Simulations"));
   layout->addWidget(Pages);
-  resize(760, 420);
+  resize(940, 400);
 }
 
 void TSimulationCompareForm::ShowComparisons(const SimulationOverlay& overlay) {
