@@ -131,12 +131,13 @@ double SimulationBlock(Page& page, double x, double y, double width,
     for (size_t i = 0; i < 4 && i < rows.size(); ++i)
       figures += QStringLiteral("%1 %2 (%3)   ").arg(Q(rows[i][0]), Q(rows[i][1]), Q(rows[i][3]));
     const ComparisonRow& drag = rows.back();
-    figures += Q(drag[0] + " " + drag[1]);
-    page.Text(x, line, width, kLineMm, simulation.label, page.Font(8, true),
-              Qt::AlignLeft | Qt::AlignVCenter);
-    page.Text(x, line + kLineMm, width, kLineMm, figures, page.Font(8),
-              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
-    line += 2 * kLineMm + 0.5;
+    const QString lines[] = {simulation.label, figures.trimmed(), Q(drag[0] + " " + drag[1])};
+    for (const QString& text : lines) {
+      page.Text(x, line, width, kLineMm, text, page.Font(8, &text == &lines[0]),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+      line += kLineMm;
+    }
+    line += 0.5;
   }
   return line - y;
 }
