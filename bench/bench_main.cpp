@@ -10,6 +10,9 @@
 #include "bench_table.h"
 #ifdef KAVRO_BENCH_ESTIMATE
 #include "estimate_table.h"
+namespace kavro::bench {
+std::string SimulationFilePath(); // sim_compare_bench.cpp
+}
 #endif
 
 namespace {
@@ -28,6 +31,7 @@ const std::map<std::string, Target> kTargets{
     {"InterpretedCsv", {"time per flight", 10.0, "ms"}},
     {"RunMotorAnalysis", {"time per flight", 2.0, "ms"}},
     {"EstimateFlight", {"time per flight", 5.0, "ms"}},
+    {"SimCompare", {"flight and simulation read, compared", 50.0, "ms"}},
 };
 
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -68,6 +72,9 @@ int main(int argc, char** argv) {
   PrintBenchmarkRow("kavro info --json", "process wall", infoMs, 20.0, "ms");
   PrintBenchmarkRow("kavro info --series", "process wall", seriesMs, 15.0, "ms");
 #ifdef KAVRO_BENCH_ESTIMATE
+  const double simCompareMs = kavro::bench::MedianProcessMilliseconds(
+      {KAVRO_CLI_PATH, "sim-compare", flight, kavro::bench::SimulationFilePath()}, 30);
+  PrintBenchmarkRow("kavro sim-compare", "process wall", simCompareMs, 50.0, "ms");
   kavro::bench::PrintEstimateAccuracyTable();
 #endif
   benchmark::Shutdown();

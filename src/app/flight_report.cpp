@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 
 #include "analysis/motor_analysis.h"
+#include "analysis/simulation_compare_rows.h"
 #include "app/flight_report_charts.h"
 #include "app/flight_report_texts.h"
 #include "app/report_style.h"
@@ -111,8 +112,32 @@ double SummaryTable(Page& page, double x, double y, double width,
   return line - y;
 }
 
+// "Simulation": per simulation its name, then its figures with the
+// difference from the flight's, and the drag scale; returns its height.
+double SimulationBlock(Page& page, double x, double y, double width,
+                       const std::vector<ReportSimulation>& simulations) {
+  page.Text(x, y, width, 5, QStringLiteral("Simulation"), page.Font(9, true));
+  double line = y + 5.5;
+  for (const ReportSimulation& simulation : simulations) {
+    const std::vector<ComparisonRow> rows = SimulationComparisonRows(simulation.comparison);
+    QString figures;
+    for (size_t i = 0; i < 4 && i < rows.size(); ++i)
+      figures += QStringLiteral("%1 %2 (%3)   ").arg(Q(rows[i][0]), Q(rows[i][1]), Q(rows[i][3]));
+    const ComparisonRow& drag = rows.back();
+    const QString lines[] = {simulation.label, figures.trimmed(), Q(drag[0] + " " + drag[1])};
+    for (const QString& text : lines) {
+      page.Text(x, line, width, kLineMm, text, page.Font(8, &text == &lines[0]),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
+      line += kLineMm;
+    }
+    line += 0.5;
+  }
+  return line - y;
+}
+
 void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate,
-                 const QString& fileName, QSizeF pageMm, const DisplayUnits& units) {
+                 const QString& fileName, QSizeF pageMm, const DisplayUnits& units,
+                 const std::vector<ReportSimulation>& simulations) {
   Page page(painter);
   const double x = kMarginMm;
   const double width = pageMm.width() - 2 * kMarginMm;
@@ -164,6 +189,12 @@ void PaintReport(QPainter& painter, RocketDB& db, const FlightEstimate& estimate
   y += std::max(rocketHeight + 2 + launchHeight, summaryHeight) + 1.5;
   page.Rule(x, y, width);
   y += kGapMm / 2;
+
+  if (!simulations.empty()) {
+    y += SimulationBlock(page, x, y, width, simulations);
+    page.Rule(x, y, width);
+    y += kGapMm / 2;
+  }
 
   // What is left below goes to the graph and the motor section.
   const bool motorCharts = thrust || drag;
@@ -249,7 +280,8 @@ QPageSize ReportPageSize(const QLocale& locale) {
 }
 
 QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                           const QPageSize& pageSize, const DisplayUnits& units) {
+                           const QPageSize& pageSize, const DisplayUnits& units,
+                           const std::vector<ReportSimulation>& simulations) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -262,15 +294,17 @@ QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const Q
         QString::fromStdString(db.RocketName.empty() ? "Flight report" : db.RocketName));
     writer.setCreator(QStringLiteral("Kavro Data Analyzer"));
     QPainter painter(&writer);
-    PaintReport(painter, db, estimate, fileName, pageSize.size(QPageSize::Millimeter), units);
+    PaintReport(painter, db, estimate, fileName, pageSize.size(QPageSize::Millimeter), units,
+                simulations);
   }
   return bytes;
 }
 
 Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                         const std::string& path, const QLocale& locale,
-                         const DisplayUnits& units) {
-  const QByteArray pdf = FlightReportPdf(db, estimate, fileName, ReportPageSize(locale), units);
+                         const std::string& path, const QLocale& locale, const DisplayUnits& units,
+                         const std::vector<ReportSimulation>& simulations) {
+  const QByteArray pdf =
+      FlightReportPdf(db, estimate, fileName, ReportPageSize(locale), units, simulations);
   if (pdf.isEmpty())
     return Status::Fail(path + ": the report could not be drawn");
   return WriteFileAtomically(path,

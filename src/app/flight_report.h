@@ -7,12 +7,21 @@
 #include <QPageSize>
 #include <QString>
 
+#include <vector>
+
 #include "analysis/flight_estimate.h"
+#include "analysis/simulation_compare.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
 #include "ui/display_units.h"
 
 namespace kavro {
+
+// A simulation shown on the graph, for the report's "Simulation" block.
+struct ReportSimulation {
+  QString label; // "file — simulation"
+  SimulationComparison comparison;
+};
 
 // Letter where the locale's people print on it (the US customary system,
 // and the Americas and the Philippines, which use metric units but Letter
@@ -29,13 +38,16 @@ QPageSize ReportPageSize(const QLocale& locale);
 // record holds a current one (whose Isp steps then stay). fileName names
 // the flight under the title. The page has its own fonts, sizes and colours:
 // it looks the same whatever the desktop's; the figures are in the units
-// asked for.
+// asked for. With simulations, a "Simulation" block above the graph gives
+// each one's figures against the flight and its drag scale.
 QByteArray FlightReportPdf(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
-                           const QPageSize& pageSize, const DisplayUnits& units = kImperialUnits);
+                           const QPageSize& pageSize, const DisplayUnits& units = kImperialUnits,
+                           const std::vector<ReportSimulation>& simulations = {});
 
 // Writes FlightReportPdf for the locale's paper whole or not at all.
 Status WriteFlightReport(RocketDB& db, const FlightEstimate& estimate, const QString& fileName,
                          const std::string& path, const QLocale& locale = QLocale(),
-                         const DisplayUnits& units = kImperialUnits);
+                         const DisplayUnits& units = kImperialUnits,
+                         const std::vector<ReportSimulation>& simulations = {});
 
 } // namespace kavro

@@ -11,6 +11,7 @@
 #include "ui/user_dialogs.h"
 #include "views/estimate/best_estimate.h"
 #include "views/file_export.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro {
 
@@ -39,9 +40,14 @@ void TForm1::FlightReport1Click() {
     return;
   const QString fileName = CurrentFileName().isEmpty() ? QStringLiteral("an unsaved flight")
                                                        : QFileInfo(CurrentFileName()).fileName();
+  // The simulations the graph shows get a block of their own.
+  std::vector<ReportSimulation> simulations;
+  const SimulationOverlay& shown = Graph().Simulations();
+  for (int i = 0; i < shown.Count(); ++i)
+    simulations.push_back({shown.Simulation(i).Label(), shown.Simulation(i).comparison});
   const Status written = WriteFlightReport(context_.db(), estimate_->Estimate(), fileName,
                                            QFile::encodeName(path).toStdString(), QLocale(),
-                                           UnitsFor(context_.settings().MetricUnits));
+                                           UnitsFor(context_.settings().MetricUnits), simulations);
   // The report may have worked out the motor analysis the record held
   // none of: a window already open shows it.
   context_.document().NotifyAnalysisChanged(FlightDocument::Change::Recomputed);

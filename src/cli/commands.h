@@ -19,6 +19,7 @@ void AddPortsCommand(CLI::App& app, int& exitCode);
 void AddLinkOptions(CLI::App& command, std::string& port, int& timeoutSeconds, std::string& trace);
 void AddMotorCommand(CLI::App& app, int& exitCode);
 void AddLogCommand(CLI::App& app, int& exitCode);
+void AddSimCompareCommand(CLI::App& app, int& exitCode);
 
 // Prints the error, one line, to stderr and returns code.
 int Report(const Status& status, int code);

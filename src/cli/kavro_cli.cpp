@@ -55,6 +55,7 @@ int Run(int argc, char** argv) {
   AddAltimeterCommand(app, exitCode);
   AddMotorCommand(app, exitCode);
   AddLogCommand(app, exitCode);
+  AddSimCompareCommand(app, exitCode);
   AddDocumentFlags(app, ManualPageText());
   try {
     app.parse(argc, argv);

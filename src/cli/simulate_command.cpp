@@ -10,6 +10,7 @@
 #include "core/kdf_file.h"
 #include "sim/flight_generator.h"
 #include "sim/legacy_flight_files.h"
+#include "sim/simulation_file.h"
 #include "sim/varied_flight.h"
 
 namespace kavro::cli {
@@ -22,6 +23,9 @@ struct SimulateOptions {
   std::string format = "kdf";
   std::string kind; // empty: the rocket of the options
   std::optional<double> padSeconds;
+  std::string simulationCsv; // the simulation of the plan, written beside the flight
+  std::string simulationUnits = "metric";
+  double dragScale = 1; // the recorded flight flies this times the plan's drag coefficient
 };
 
 // The varied flight of a kind in place of the options' rocket; the
@@ -110,19 +114,38 @@ int RunSimulateLegacy(const SimulateOptions& options) {
   return kSuccess;
 }
 
+// The simulation of the plan, as a simulator exports it; the recorded flight
+// beside it flies with the drag scaled.
+Status WriteSimulation(const SimulateOptions& options, const sim::FlightPlan& plan) {
+  sim::SimulationFileOptions file;
+  if (options.simulationUnits == "imperial")
+    file.units = sim::SimulationUnits::Imperial;
+  Status written =
+      WriteFileAtomically(options.simulationCsv, sim::FormatSimulationFile(plan, file));
+  return written.ok() ? written : Status::Fail(options.simulationCsv + ": " + written.error);
+}
+
 int RunSimulate(SimulateOptions options) {
   if (options.format != "kdf")
     return RunSimulateLegacy(options);
   RocketDB db;
   sim::FlightTruth truth;
+  const sim::FlightPlan plan = PlanToFly(options);
+  sim::FlightPlan flown = plan;
+  flown.dragCoefficient *= options.dragScale;
   try {
-    truth = sim::GenerateFlight(PlanToFly(options), db);
+    truth = sim::GenerateFlight(flown, db);
   } catch (const std::invalid_argument& error) {
     return Report(Status::Fail(error.what()), kBadInput);
   }
   Status saved = SaveKdfFile(options.output, db);
   if (!saved.ok())
     return Report(saved, kFailed);
+  if (!options.simulationCsv.empty()) {
+    Status written = WriteSimulation(options, plan);
+    if (!written.ok())
+      return Report(written, kFailed);
+  }
   if (options.truth)
     std::cout << TruthToJson(truth).dump(2) << '\n';
   return kSuccess;
@@ -182,6 +205,17 @@ void AddSimulateCommand(CLI::App& app, int& exitCode) {
       "--standard-air", [options] { options->plan.baroInLaunchAir = false; },
       "Let the barometer read the standard atmosphere through the pad's pressure instead of "
       "the air of the launch temperature");
+  simulate->add_option("--sim-csv", options->simulationCsv,
+                       "Also write the simulation of the flight as a simulator's CSV export");
+  simulate->add_option("--sim-units", options->simulationUnits, "Units of the simulation file")
+      ->check(CLI::IsMember({"metric", "imperial"}))
+      ->capture_default_str();
+  simulate
+      ->add_option("--drag-scale", options->dragScale,
+                   "Fly the recorded flight with this times the drag coefficient; the "
+                   "simulation (--sim-csv) keeps the coefficient itself")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   simulate->add_flag("--truth", options->truth,
                      "Print what really happened (apogee, burn-out, events) as JSON");
   simulate->callback([options, &exitCode] { exitCode = RunSimulate(*options); });

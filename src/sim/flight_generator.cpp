@@ -128,9 +128,13 @@ FlightTruth MakeTruth(const FlightPlan& plan, const MotorBurn& motor, const Samp
 
 } // namespace
 
-FlightTruth GenerateFlight(const FlightPlan& plan, RocketDB& db) {
+void CheckFlightPlan(const FlightPlan& plan) {
   ValidateRecording(plan);
   ValidateFlight(plan);
+}
+
+FlightTruth GenerateFlight(const FlightPlan& plan, RocketDB& db) {
+  CheckFlightPlan(plan);
   const MotorBurn motor(plan.thrustCurve.empty() ? BuiltInHMotor() : plan.thrustCurve);
   const BaroSensor sensor = SensorForFileVersion(plan.fileVersion);
   const double padBaroCounts =

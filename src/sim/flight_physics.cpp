@@ -36,12 +36,11 @@ public:
   double SpeedOfSoundMS(double altitudeM) const {
     return std::sqrt(kHeatCapacityRatio * kGasConstant * Kelvin(altitudeM));
   }
-
-private:
   double Kelvin(double altitudeM) const {
     return std::max(padKelvin_ - kLapseRate * altitudeM, 100.0);
   }
 
+private:
   double padPa_;
   double padKelvin_;
 };
@@ -59,7 +58,8 @@ double IgnitionTimeS(const FlightPlan& plan) {
   return plan.padTimeS ? *plan.padTimeS : static_cast<double>(plan.padSamples) / plan.sampleRate;
 }
 
-SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
+SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor,
+                        const PhysicsObserver& observer) {
   SampledFlight flight;
   const double ignitionS = IgnitionTimeS(plan);
   const int stepsPerSample = kStepsPerSecond / plan.sampleRate;
@@ -169,6 +169,23 @@ SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor) {
 
     const double mach = std::abs(velocity) / air.SpeedOfSoundMS(altitudeM);
     flight.maxMachNumber = std::max(flight.maxMachNumber, mach);
+    if (observer && !landed && t > ignitionS - kStepS) {
+      PhysicsMoment moment;
+      moment.timeS = t;
+      moment.altitudeM = altitudeM;
+      moment.velocityMS = velocity;
+      moment.accelerationMS2 = acceleration;
+      moment.massKg = mass;
+      moment.thrustN = thrust;
+      moment.machNumber = mach;
+      moment.bodyDragCoefficient = plan.dragCoefficient;
+      moment.parachutesOpen = flight.mainSample >= 0 ? 2 : flight.drogueSample >= 0 ? 1 : 0;
+      moment.liftedOff = liftedOff;
+      moment.airKelvin = air.Kelvin(altitudeM);
+      moment.airPressurePa = air.PressurePa(altitudeM);
+      moment.speedOfSoundMS = air.SpeedOfSoundMS(altitudeM);
+      observer(moment);
+    }
     if (sampleInstant && !recordingDone) {
       flight.altitudeFt.push_back(altitudeFt);
       flight.accelerationFtS2.push_back(acceleration * kFeetPerMetre);

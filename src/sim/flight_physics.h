@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "sim/flight_generator.h"
@@ -54,6 +55,25 @@ struct SampledFlight {
 // before the altimeter declares apogee.
 inline constexpr double kApogeeDetectDropFt = 8.0;
 
+// The rocket and its air at one step of the physics, for a writer that
+// samples the flight at moments of its own (a simulator's output).
+struct PhysicsMoment {
+  double timeS = 0; // from the first recorded sample
+  double altitudeM = 0;
+  double velocityMS = 0;      // vertical, up positive
+  double accelerationMS2 = 0; // net vertical
+  double massKg = 0;
+  double thrustN = 0;
+  double machNumber = 0;
+  double bodyDragCoefficient = 0; // of the rocket's body, parachutes aside
+  int parachutesOpen = 0;         // 0, 1 under the drogue, 2 under the main
+  bool liftedOff = false;
+  double airKelvin = 0;
+  double airPressurePa = 0;
+  double speedOfSoundMS = 0;
+};
+using PhysicsObserver = std::function<void(const PhysicsMoment&)>;
+
 // Seconds from the first recorded sample to ignition; below 0 when the motor
 // lit before the recording began.
 double IgnitionTimeS(const FlightPlan& plan);
@@ -61,7 +81,9 @@ double IgnitionTimeS(const FlightPlan& plan);
 // Flies the rocket from the first recorded sample (on the pad, until
 // ignition), or from ignition when that comes first, until it has landed,
 // and at least until the recording ends; sampleCount samples are kept. The
-// FlightPlan must already be valid.
-SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor);
+// FlightPlan must already be valid. An observer sees every step from
+// ignition (or the first sample) until the rocket is back on the ground.
+SampledFlight FlyFlight(const FlightPlan& plan, const MotorBurn& motor,
+                        const PhysicsObserver& observer = {});
 
 } // namespace kavro::sim

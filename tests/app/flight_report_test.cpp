@@ -2,6 +2,7 @@
 // of the PDF would see it, and the export for simulation comparison from
 // the main window.
 #include <algorithm>
+#include <fstream>
 
 #include <fmt/format.h>
 
@@ -24,9 +25,11 @@
 #include "core/flight_file_source.h"
 #include "core/kdf_file.h"
 #include "sim/flight_generator.h"
+#include "sim/simulation_file.h"
 #include "support/child_surroundings.h"
 #include "support/test_support.h"
 #include "analysis/estimate_texts.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro::test {
 
@@ -458,6 +461,26 @@ private slots:
     window.FlightReport1->trigger();
     QVERIFY(PdfText(metric).contains(QStringLiteral("Altitude (m)")));
     QVERIFY(window.context().settings().MetricUnits);
+    run.dialogs.messageAnswers = {kButtonNo};
+    run.Close();
+  }
+
+  // A simulation shown on the graph gets a block of its own: its name, its
+  // figures against the flight's and its drag scale, still on one page.
+  void ASimulationOnTheGraphGetsItsBlock() {
+    RunningWindow run;
+    QVERIFY(run.StartWithGeneratedFlight(*dir_, 7, 3000));
+    const std::string simulation = dir_->file("sim.csv");
+    std::ofstream(simulation) << sim::FormatSimulationFile(sim::FlightPlan{});
+    QVERIFY(run.window->Graph().AddSimulation(QString::fromStdString(simulation)).ok());
+    const std::string pdf = dir_->file("simulated.pdf");
+    run.dialogs.fileAnswers = {QString::fromStdString(pdf)};
+    run.window->FlightReport1->trigger();
+    QVERIFY(PdfInfo(pdf).contains(QStringLiteral("Pages:           1\n")));
+    const QString text = PdfText(pdf).simplified();
+    QVERIFY(text.contains(QStringLiteral("Simulation sim.csv \u2014 simulation")));
+    QVERIFY(text.contains(QStringLiteral("Apogee altitude")));
+    QVERIFY2(text.contains(QStringLiteral("Drag scale ")), qPrintable(text));
     run.dialogs.messageAnswers = {kButtonNo};
     run.Close();
   }

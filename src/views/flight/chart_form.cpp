@@ -129,6 +129,8 @@ TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
     Chart1->SetLegendShowsLine(series);
   // Compared flights' curves come after all of the held flight's.
   compared_ = std::make_unique<ComparedCurveSet>(*Chart1);
+  // Simulations' curves come last of all.
+  simulations_ = std::make_unique<SimulationOverlay>(*Chart1);
   Chart1->SetAxisTitle(ChartAxis::Bottom, QStringLiteral("MET"));
   Chart1->SetAxisTitle(ChartAxis::Left, QStringLiteral("Altitude"));
   Chart1->SetAxisTitle(ChartAxis::Right, QStringLiteral("Acceleration / Velocity"));
@@ -186,6 +188,12 @@ void TChartForm::BuildMenu() {
   RemoveFlight1 = file->addMenu(QStringLiteral("Remove Flight"));
   RemoveFlight1->setObjectName(QStringLiteral("RemoveFlight1"));
   RemoveFlight1->setEnabled(false);
+  AddSimulation1 = file->addAction(QStringLiteral("Add Simulation..."));
+  AddSimulation1->setObjectName(QStringLiteral("AddSimulation1"));
+  connect(AddSimulation1, &QAction::triggered, this, &TChartForm::AddSimulation1Click);
+  RemoveSimulation1 = file->addMenu(QStringLiteral("Remove Simulation"));
+  RemoveSimulation1->setObjectName(QStringLiteral("RemoveSimulation1"));
+  RemoveSimulation1->setEnabled(false);
   file->addSeparator();
   connect(file->addAction(QStringLiteral("Save")), &QAction::triggered, this,
           &TChartForm::ChartSaveSpeedButtonClick);
@@ -207,6 +215,10 @@ void TChartForm::BuildMenu() {
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
   connect(view->addAction(QStringLiteral("\"Real Time\" plot")), &QAction::triggered, this,
           &TChartForm::RealTimeplot1Click);
+  SimulationComparison1 = view->addAction(QStringLiteral("Simulation Comparison"));
+  SimulationComparison1->setObjectName(QStringLiteral("SimulationComparison1"));
+  connect(SimulationComparison1, &QAction::triggered, this,
+          &TChartForm::SimulationComparison1Click);
   view->addSeparator();
   QAction** estimateItems[] = {&EstimateAltitude1, &EstimateVelocity1};
   for (int i = 0; i < 2; ++i) {

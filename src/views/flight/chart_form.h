@@ -12,6 +12,7 @@
 #include "core/status.h"
 #include "views/chart_cross_hair.h"
 #include "views/flight/compared_curves.h"
+#include "views/flight/simulation_overlay.h"
 
 class QAction;
 class QGridLayout;
@@ -24,6 +25,7 @@ class QWidget;
 namespace kavro {
 
 struct AppSettings;
+class TSimulationCompareForm;
 class BestEstimate;
 class FlightDocument;
 class RocketDB;
@@ -72,6 +74,11 @@ public:
   // compared with the held one.
   QAction* AddFlight1 = nullptr;
   QMenu* RemoveFlight1 = nullptr;
+  // File > "Add Simulation..." and "Remove Simulation"; View > "Simulation
+  // Comparison" shows the table of each simulation against the flight.
+  QAction* AddSimulation1 = nullptr;
+  QMenu* RemoveSimulation1 = nullptr;
+  QAction* SimulationComparison1 = nullptr;
   // Under the chart, shown while flights are compared: per flight its name
   // and its values at the cross-hair's time.
   QWidget* ComparedPanel = nullptr;
@@ -83,6 +90,13 @@ public:
   Status AddComparedFlight(const QString& path);
   void RemoveComparedFlight(int flight);
   const ComparedCurveSet& ComparedFlights() const { return *compared_; }
+  // Puts a simulation file on the graph, aligned at lift-off, and compares
+  // it with the held flight; a file that cannot be read or compared is named
+  // in a message box with the reason and adds nothing.
+  Status AddSimulation(const QString& path);
+  void RemoveSimulation(int simulation);
+  const SimulationOverlay& Simulations() const { return *simulations_; }
+  TSimulationCompareForm& SimulationCompareForm();
   // A read-out row under the chart while flights are compared: row 0 the
   // held flight, row i compared flight i - 1. Its name, or the value of one
   // of its curves at the cross-hair's time.
@@ -103,6 +117,8 @@ public slots:
   void EventLinesButtonClick();
   void ZoomOutButtonClick();
   void AddFlight1Click();
+  void AddSimulation1Click();
+  void SimulationComparison1Click();
   void ChartSaveSpeedButtonClick();
   void LoRes1Click();
   void HighRes1Click();
@@ -147,6 +163,9 @@ private:
   void ComparedFlightsChanged();
   void BuildReadOutRows();
   void ShowComparedValues(std::optional<double> time);
+  SimulationPlacement CurrentSimulationPlacement() const;
+  void PlaceSimulations();
+  void SimulationsChanged();
 
   FlightDocument& document_;
   const BestEstimate& estimate_;
@@ -157,6 +176,8 @@ private:
   ChartCrossHair crossHair_;
   int eventLinesDrawn_ = 0;
   std::unique_ptr<ComparedCurveSet> compared_;
+  std::unique_ptr<SimulationOverlay> simulations_;
+  TSimulationCompareForm* simulationForm_ = nullptr;
   struct ReadOutRow {
     QLabel* swatch = nullptr;
     QLabel* name = nullptr;

@@ -92,7 +92,9 @@ Status TChartForm::AddComparedFlight(const QString& path) {
                   QStringLiteral("Add Flight"), MessageIcon::Exclamation);
     return loaded;
   }
+  simulations_->Detach();
   compared_->Add(std::move(flight), CurrentPlacement());
+  simulations_->Attach();
   ComparedFlightsChanged();
   return Status::Ok();
 }
@@ -100,7 +102,9 @@ Status TChartForm::AddComparedFlight(const QString& path) {
 void TChartForm::RemoveComparedFlight(int flight) {
   if (flight < 0 || flight >= compared_->Count())
     return;
+  simulations_->Detach();
   compared_->Remove(flight);
+  simulations_->Attach();
   ComparedFlightsChanged();
 }
 
@@ -123,6 +127,7 @@ ComparedPlacement TChartForm::CurrentPlacement() const {
 
 void TChartForm::PlaceComparedFlights() {
   compared_->Place(CurrentPlacement());
+  PlaceSimulations();
   // With flights compared, the time axis spans their flights, not each
   // one's whole memory; alone, the held flight's recording again.
   Chart1->SetAxisSpan(ChartAxis::Bottom, compared_->TimeSpan());

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTabWidget>
+#include <QWidget>
+
+namespace kavro {
+
+class SimulationOverlay;
+
+// The graph's View > "Simulation Comparison": for each simulation on the
+// graph a page with its figures beside the flight's, the differences per
+// phase and the drag scale.
+class TSimulationCompareForm : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TSimulationCompareForm(QWidget* parent = nullptr);
+
+  // Shows the overlay's simulations, or a line saying there is none.
+  void ShowComparisons(const SimulationOverlay& overlay);
+  QTabWidget* Pages = nullptr;
+};
+
+} // namespace kavro
