@@ -72,7 +72,11 @@ kavro::StartupOptions Options(const QString& flight, const QTemporaryDir& settin
   // A settings file whose port does not exist keeps the serial side quiet.
   const QString ini = settings.filePath(QStringLiteral("DataAnalyzer.INI"));
   std::ofstream(ini.toStdString()) << "[Settings]\nCOMPort=/nonexistent/kavro-port\n";
-  return {flight, {ini, true}};
+  kavro::StartupOptions options;
+  options.fileArgument = flight;
+  options.settings.path = ini;
+  options.settings.besideExecutable = true;
+  return options;
 }
 
 // Child mode: start, wait for the first paint with the flight, show the raw

@@ -20,4 +20,5 @@ public:
   std::optional<QColor> ChooseColour(const QColor&) override { return std::nullopt; }
   bool PrinterSetup(QPrinter&) override { return false; }
   int ShowModal(QDialog&) override { return 0; }
+  void Notice(const QString&) override {}
 };
