@@ -8,6 +8,7 @@
 
 #include "app/app_test_support.h"
 #include "support/test_support.h"
+#include "views/flight/chart_form.h"
 #include "views/window_placement.h"
 
 namespace kavro::test {
@@ -97,6 +98,7 @@ private slots:
     main.ProfileEditor1Click();
     main.FlightLog1Click();
     main.ExportInterpretedDataClick();
+    main.Graph().SimulationComparison1Click();
     QStringList offScreen;
     int windows = 0;
     for (QWidget* window : QList<QWidget*>{&main} + main.findChildren<QWidget*>()) {
@@ -114,7 +116,7 @@ private slots:
                          .arg(room.width())
                          .arg(room.height());
     }
-    QVERIFY2(windows >= 9, qPrintable(QString::number(windows)));
+    QVERIFY2(windows >= 10, qPrintable(QString::number(windows)));
     QVERIFY2(offScreen.isEmpty(), qPrintable(offScreen.join(QLatin1Char('\n'))));
     run.Close();
   }

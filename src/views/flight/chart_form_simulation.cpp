@@ -9,6 +9,7 @@
 #include "views/estimate/best_estimate.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/simulation_compare_form.h"
+#include "views/window_placement.h"
 
 namespace kavro {
 
@@ -57,8 +58,7 @@ TSimulationCompareForm& TChartForm::SimulationCompareForm() {
 
 void TChartForm::SimulationComparison1Click() {
   SimulationCompareForm().ShowComparisons(*simulations_);
-  SimulationCompareForm().show();
-  SimulationCompareForm().raise();
+  ShowOnScreen(SimulationCompareForm());
 }
 
 SimulationPlacement TChartForm::CurrentSimulationPlacement() const {
