@@ -175,4 +175,18 @@ Status CompareSimulation(const RocketDB& db, const FlightEstimate& e, const Simu
   return Status::Ok();
 }
 
+Status MeasuredDragFile(const RocketDB& db, const FlightEstimate& estimate,
+                        const SimulationRun& run, const SimulationComparison& comparison,
+                        std::string& out) {
+  const FlightCoastDrag drag =
+      MeasureCoastDrag(db, estimate, comparison.flightMoments, run.referenceAreaM2);
+  if (!drag.missingReason.empty())
+    return Status::Fail("no drag curve: " + drag.missingReason);
+  const std::vector<DragPoint> curve = MeasuredDragCurve(drag);
+  if (curve.empty())
+    return Status::Fail("no drag curve: no step of Mach number holds enough of the coast");
+  out = FormatDragCurveFile(curve);
+  return Status::Ok();
+}
+
 } // namespace kavro

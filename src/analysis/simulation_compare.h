@@ -63,6 +63,14 @@ struct SimulationComparison {
 Status CompareSimulation(const RocketDB& db, const FlightEstimate& estimate,
                          const SimulationRun& run, SimulationComparison& out);
 
+// The flight's measured drag curve as a simulator's drag input reads it
+// (FormatDragCurveFile), over the simulation's reference area when it gives
+// one, for the next simulation to fly the real drag. Fails, saying why,
+// when the coast gives no curve.
+Status MeasuredDragFile(const RocketDB& db, const FlightEstimate& estimate,
+                        const SimulationRun& run, const SimulationComparison& comparison,
+                        std::string& out);
+
 // The value of a series of the simulation at a time of its own, linear
 // between its lines; NaN outside them or where a line has none. `cursor`
 // speeds up a walk with rising times.

@@ -27,14 +27,10 @@ struct SimCompareOptions {
 Status WriteMeasuredDrag(const RocketDB& db, const FlightEstimate& estimate,
                          const SimulationRun& run, const SimulationComparison& comparison,
                          const std::string& path) {
-  const FlightCoastDrag drag =
-      MeasureCoastDrag(db, estimate, comparison.flightMoments, run.referenceAreaM2);
-  if (!drag.missingReason.empty())
-    return Status::Fail(path + ": no drag curve: " + drag.missingReason);
-  const std::vector<DragPoint> curve = MeasuredDragCurve(drag);
-  if (curve.empty())
-    return Status::Fail(path + ": no drag curve: no step of Mach number holds enough of the coast");
-  Status written = WriteFileAtomically(path, FormatDragCurveFile(curve));
+  std::string text;
+  if (Status formatted = MeasuredDragFile(db, estimate, run, comparison, text); !formatted.ok())
+    return Status::Fail(path + ": " + formatted.error);
+  Status written = WriteFileAtomically(path, text);
   return written.ok() ? written : Status::Fail(path + ": " + written.error);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -104,6 +105,25 @@ private slots:
              qPrintable(table->item(8, 1)->text()));
     QVERIFY(!table->accessibleName().isEmpty());
 
+    // The measured drag of the page shown goes to a file a simulator reads:
+    // "mach, cd" lines, Mach rising.
+    const QString drag = QString::fromStdString(dir_->file("next-drag.csv"));
+    run_->dialogs.fileAnswers = {drag};
+    form.Pages->setCurrentIndex(1);
+    form.SaveDragButton->click();
+    const QStringList lines =
+        QString::fromStdString(ReadText(drag.toStdString())).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+    double lastMach = 0;
+    for (const QString& line : lines) {
+      const QStringList fields = line.split(QLatin1Char(','));
+      QCOMPARE(fields.size(), qsizetype(2));
+      const double mach = fields[0].trimmed().toDouble();
+      const double cd = fields[1].trimmed().toDouble();
+      QVERIFY(mach > lastMach && cd > 0.2 && cd < 1.0);
+      lastMach = mach;
+    }
+
     // Removing each restores the graph, and the window follows.
     QCOMPARE(graph().RemoveSimulation1->actions().size(), 2);
     graph().RemoveSimulation1->actions()[0]->trigger();
@@ -112,6 +132,7 @@ private slots:
              QStringLiteral("imperial.csv \u2014 simulation"));
     QCOMPARE(form.Pages->count(), 1);
     graph().RemoveSimulation(0);
+    QVERIFY(!form.SaveDragButton->isEnabled());
     QCOMPARE(chart().SeriesCount(), before);
     QVERIFY(!graph().RemoveSimulation1->isEnabled());
   }

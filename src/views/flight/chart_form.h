@@ -95,6 +95,10 @@ public:
   // in a message box with the reason and adds nothing.
   Status AddSimulation(const QString& path);
   void RemoveSimulation(int simulation);
+  // Asks for a file and saves there the flight's drag coefficient against
+  // Mach, measured over the reference area of shown simulation number
+  // `simulation`, in the layout a simulator's drag input reads.
+  void SaveMeasuredDrag(int simulation);
   const SimulationOverlay& Simulations() const { return *simulations_; }
   TSimulationCompareForm& SimulationCompareForm();
   // A read-out row under the chart while flights are compared: row 0 the

@@ -1,12 +1,15 @@
 // The graph's simulations: simulation files laid over the held flight,
 // aligned at lift-off, and the window that compares them with it.
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "analysis/flight_estimate.h"
+#include "analysis/simulation_compare.h"
 #include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
 #include "views/estimate/best_estimate.h"
+#include "views/file_export.h"
 #include "views/flight/chart_form.h"
 #include "views/flight/simulation_compare_form.h"
 #include "views/window_placement.h"
@@ -18,6 +21,7 @@ namespace {
 const char* const kSimulationFilter =
     "Simulation Files (*.csv;*.txt)|*.csv;*.txt|Comma Separated Values (*.csv)|*.csv|"
     "All Files (*.*)|*.*";
+const char* const kDragCurveFilter = "Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*";
 
 } // namespace
 
@@ -51,9 +55,24 @@ void TChartForm::RemoveSimulation(int simulation) {
 }
 
 TSimulationCompareForm& TChartForm::SimulationCompareForm() {
-  if (!simulationForm_)
+  if (!simulationForm_) {
     simulationForm_ = new TSimulationCompareForm(this);
+    connect(simulationForm_, &TSimulationCompareForm::saveDragRequested, this,
+            &TChartForm::SaveMeasuredDrag);
+  }
   return *simulationForm_;
+}
+
+void TChartForm::SaveMeasuredDrag(int simulation) {
+  if (simulation < 0 || simulation >= simulations_->Count())
+    return;
+  const ShownSimulation& shown = simulations_->Simulation(simulation);
+  std::string text;
+  const Status formatted =
+      MeasuredDragFile(document_.record(), estimate_.Estimate(), shown.run, shown.comparison, text);
+  const QString name = QFileInfo(shown.path).completeBaseName() + QStringLiteral("-drag.csv");
+  ExportTextFile(dialogs_, {QLatin1String(kDragCurveFilter), QStringLiteral(".csv"), name, true},
+                 formatted, text);
 }
 
 void TChartForm::SimulationComparison1Click() {

@@ -1,6 +1,7 @@
 #include "views/flight/simulation_compare_form.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -40,6 +41,19 @@ TSimulationCompareForm::TSimulationCompareForm(QWidget* parent) : QWidget(parent
   Pages = new QTabWidget(this);
   Pages->setAccessibleName(QStringLiteral("Simulations"));
   layout->addWidget(Pages);
+  SaveDragButton = new QPushButton(QStringLiteral("Save Measured Drag..."), this);
+  SaveDragButton->setObjectName(QStringLiteral("SaveDragButton"));
+  SaveDragButton->setToolTip(
+      QStringLiteral("Save the flight's drag coefficient against Mach as a simulator's drag "
+                     "curve input, for the next simulation to fly the real drag"));
+  connect(SaveDragButton, &QPushButton::clicked, this, [this] {
+    if (simulationsShown_)
+      emit saveDragRequested(Pages->currentIndex());
+  });
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(SaveDragButton);
+  layout->addLayout(buttons);
   resize(940, 400);
 }
 
@@ -53,6 +67,8 @@ void TSimulationCompareForm::ShowComparisons(const SimulationOverlay& overlay) {
     const ShownSimulation& simulation = overlay.Simulation(i);
     Pages->addTab(ComparisonTable(simulation, Pages), QFileInfo(simulation.path).fileName());
   }
+  simulationsShown_ = overlay.Count() > 0;
+  SaveDragButton->setEnabled(simulationsShown_);
   if (overlay.Count() == 0) {
     auto* none = new QLabel(QStringLiteral("No simulation is shown. Add one with File > Add "
                                            "Simulation... on the graph."),

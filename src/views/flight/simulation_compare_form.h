@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -19,6 +20,16 @@ public:
   // Shows the overlay's simulations, or a line saying there is none.
   void ShowComparisons(const SimulationOverlay& overlay);
   QTabWidget* Pages = nullptr;
+  // Saves the flight's measured drag for the next run of the simulation on
+  // the page shown.
+  QPushButton* SaveDragButton = nullptr;
+
+signals:
+  // The drag measured against simulation number `simulation` is to be saved.
+  void saveDragRequested(int simulation);
+
+private:
+  bool simulationsShown_ = false;
 };
 
 } // namespace kavro
