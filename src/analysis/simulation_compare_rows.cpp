@@ -36,7 +36,8 @@ ComparisonRow SimulationComparisonHeadings() {
   return {"", "Simulation", "Flight", "Difference"};
 }
 
-std::vector<ComparisonRow> SimulationComparisonRows(const SimulationComparison& c) {
+std::vector<ComparisonRow> SimulationComparisonRows(const SimulationComparison& c,
+                                                    const char* plusMinus) {
   std::vector<ComparisonRow> rows;
   for (const Figure& figure : kFigures) {
     const SideFigure& sim = c.simulation.*figure.figure;
@@ -62,7 +63,7 @@ std::vector<ComparisonRow> SimulationComparisonRows(const SimulationComparison& 
                     velocity});
   }
   if (c.drag.scale)
-    rows.push_back({"Drag scale", fmt::format("{:.3f} +/- {:.3f}", *c.drag.scale, c.drag.sigma),
+    rows.push_back({"Drag scale", fmt::format("{:.3f} {} {:.3f}", *c.drag.scale, plusMinus, c.drag.sigma),
                     fmt::format("Mach {:.2f} to {:.2f}", c.drag.machLow, c.drag.machHigh),
                     "flight over simulation"});
   else

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/estimate_texts.h"
 #include "analysis/simulation_compare.h"
 
 namespace kavro {
@@ -14,7 +15,10 @@ namespace kavro {
 // velocity's), then the drag scale. A missing value is "-", a missing phase
 // or drag scale gives its reason in the second cell.
 using ComparisonRow = std::array<std::string, 4>;
-std::vector<ComparisonRow> SimulationComparisonRows(const SimulationComparison& comparison);
+// The drag scale's sigma follows plusMinus: the sign in the windows and the
+// report, plain ASCII on a terminal.
+std::vector<ComparisonRow> SimulationComparisonRows(const SimulationComparison& comparison,
+                                                    const char* plusMinus = kAsciiPlusMinus);
 
 // The rows' headings: "", "Simulation", "Flight", "Difference".
 ComparisonRow SimulationComparisonHeadings();

@@ -119,7 +119,7 @@ double SimulationBlock(Page& page, double x, double y, double width,
   page.Text(x, y, width, 5, QStringLiteral("Simulation"), page.Font(9, true));
   double line = y + 5.5;
   for (const ReportSimulation& simulation : simulations) {
-    const std::vector<ComparisonRow> rows = SimulationComparisonRows(simulation.comparison);
+    const std::vector<ComparisonRow> rows = SimulationComparisonRows(simulation.comparison, kPlusMinus);
     QString figures;
     for (size_t i = 0; i < 4 && i < rows.size(); ++i)
       figures += QStringLiteral("%1 %2 (%3)   ").arg(Q(rows[i][0]), Q(rows[i][1]), Q(rows[i][3]));

@@ -14,7 +14,7 @@ namespace kavro {
 namespace {
 
 QTableWidget* ComparisonTable(const ShownSimulation& simulation, QWidget* parent) {
-  const std::vector<ComparisonRow> rows = SimulationComparisonRows(simulation.comparison);
+  const std::vector<ComparisonRow> rows = SimulationComparisonRows(simulation.comparison, kPlusMinus);
   const ComparisonRow headings = SimulationComparisonHeadings();
   auto* table = new QTableWidget(static_cast<int>(rows.size()), 4, parent);
   table->setAccessibleName(simulation.Label() + QStringLiteral(" against the flight"));
