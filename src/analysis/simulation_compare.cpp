@@ -63,12 +63,25 @@ std::array<Span, 4> PhaseSpans(const FlightMoments& m) {
   }};
 }
 
+// Simulation minus flight, sample after sample: the root mean square and
+// the difference of largest size, with its sign.
+struct DifferenceSum {
+  double squares = 0;
+  double largest = 0;
+  size_t count = 0;
+
+  void Add(double difference) {
+    squares += difference * difference;
+    largest = std::abs(difference) > std::abs(largest) ? difference : largest;
+    ++count;
+  }
+  double Rms() const { return std::sqrt(squares / static_cast<double>(count)); }
+};
+
 // Differences of the flight's samples from the simulation over [start, end].
 void Measure(const FlightEstimate& e, double period, const FlightMoments& flight,
              const SimulationRun& run, const FlightMoments& sim, PhaseDifference& phase) {
-  double altitudeSquares = 0, velocitySquares = 0;
-  size_t altitudeCount = 0, velocityCount = 0;
-  double altitudeMax = 0, velocityMax = 0;
+  DifferenceSum altitudes, velocities;
   size_t cursor = 0, velocityCursor = 0;
   const auto first =
       static_cast<size_t>(std::max(0.0, std::ceil((phase.start + flight.liftoff) / period)));
@@ -79,32 +92,24 @@ void Measure(const FlightEstimate& e, double period, const FlightMoments& flight
       break;
     const double simTime = t + sim.liftoff;
     const double altitude = SimulationValueAt(run, run.altitude, simTime, cursor);
-    if (std::isfinite(altitude)) {
-      const double d = altitude - e.Altitude[k];
-      altitudeSquares += d * d;
-      altitudeMax = std::abs(d) > std::abs(altitudeMax) ? d : altitudeMax;
-      ++altitudeCount;
-    }
+    if (std::isfinite(altitude))
+      altitudes.Add(altitude - e.Altitude[k]);
     if (run.velocity.empty())
       continue;
     const double velocity = SimulationValueAt(run, run.velocity, simTime, velocityCursor);
-    if (std::isfinite(velocity)) {
-      const double d = velocity - e.Velocity[k];
-      velocitySquares += d * d;
-      velocityMax = std::abs(d) > std::abs(velocityMax) ? d : velocityMax;
-      ++velocityCount;
-    }
+    if (std::isfinite(velocity))
+      velocities.Add(velocity - e.Velocity[k]);
   }
-  if (altitudeCount < 2) {
+  if (altitudes.count < 2) {
     phase.missingReason = "the phase holds fewer than 2 of the flight's samples";
     return;
   }
   phase.compared = true;
-  phase.altitudeRms = std::sqrt(altitudeSquares / static_cast<double>(altitudeCount));
-  phase.altitudeMax = altitudeMax;
-  if (velocityCount >= 2) {
-    phase.velocityRms = std::sqrt(velocitySquares / static_cast<double>(velocityCount));
-    phase.velocityMax = velocityMax;
+  phase.altitudeRms = altitudes.Rms();
+  phase.altitudeMax = altitudes.largest;
+  if (velocities.count >= 2) {
+    phase.velocityRms = velocities.Rms();
+    phase.velocityMax = velocities.largest;
   }
 }
 

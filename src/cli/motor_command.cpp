@@ -120,12 +120,8 @@ Status WriteRequestedFiles(const MotorOptions& options, const RocketDB& db) {
 
 int RunMotor(const MotorOptions& options) {
   RocketDB db;
-  Status loaded = LoadFlight(options.source, db);
-  if (!loaded.ok())
+  if (Status loaded = LoadFlightWithRocketData(options.source, options.rocket, db); !loaded.ok())
     return Report(loaded, kBadInput);
-  Status applied = ApplyRocketData(options.rocket, db);
-  if (!applied.ok())
-    return Report(applied, kBadInput);
   if (options.meco)
     db.MecoIndex = *options.meco;
   if (options.apogee)
@@ -169,14 +165,7 @@ void AddMotorCommand(CLI::App& app, int& exitCode) {
   motor->add_option("FILE", options->source.path, "Flight file")->required();
   motor->add_option("--format", options->source.format, "Input format")
       ->check(CLI::IsMember(InputFormats()));
-  RocketDataOverrides& rocket = options->rocket;
-  motor->add_option("--weight", rocket.weight,
-                    "Weight on the pad, rocket and motor (4.5kg, 10lbs)");
-  motor->add_option("--propellant", rocket.propellant, "Propellant mass (0.12kg, 0.3lbs)");
-  motor->add_option("--motor-mass", rocket.motorMass, "Total mass of the loaded motor (kg, lbs)");
-  motor->add_option("--diameter", rocket.diameter, "Rocket diameter, inches");
-  motor->add_option("--temperature", rocket.temperature, "Launch temperature, degrees F");
-  motor->add_option("--pressure", rocket.pressure, "Launch pressure, inches of mercury");
+  AddRocketDataOptions(*motor, options->rocket, true);
   motor->add_option("--meco", options->meco, "Move burn-out (MECO) to this sample")
       ->check(CLI::NonNegativeNumber);
   motor->add_option("--apogee", options->apogee, "Move apogee to this sample")

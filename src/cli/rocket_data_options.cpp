@@ -57,4 +57,23 @@ Status ApplyRocketData(const RocketDataOverrides& overrides, RocketDB& db) {
   return Status::Ok();
 }
 
+void AddRocketDataOptions(CLI::App& command, RocketDataOverrides& rocket, bool withMotorMass) {
+  command.add_option("--weight", rocket.weight,
+                     "Weight on the pad, rocket and motor (4.5kg, 10lbs)");
+  command.add_option("--propellant", rocket.propellant, "Propellant mass (0.12kg, 0.3lbs)");
+  if (withMotorMass)
+    command.add_option("--motor-mass", rocket.motorMass,
+                       "Total mass of the loaded motor (kg, lbs)");
+  command.add_option("--diameter", rocket.diameter, "Rocket diameter, inches");
+  command.add_option("--temperature", rocket.temperature, "Launch temperature, degrees F");
+  command.add_option("--pressure", rocket.pressure, "Launch pressure, inches of mercury");
+}
+
+Status LoadFlightWithRocketData(const FlightSource& source, const RocketDataOverrides& rocket,
+                                RocketDB& db) {
+  if (Status loaded = LoadFlight(source, db); !loaded.ok())
+    return loaded;
+  return ApplyRocketData(rocket, db);
+}
+
 } // namespace kavro::cli

@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+#include <CLI/CLI.hpp>
+
+#include "cli/flight_input.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
 
@@ -26,5 +29,14 @@ struct RocketDataOverrides {
   std::optional<float> pressure;
 };
 Status ApplyRocketData(const RocketDataOverrides& overrides, RocketDB& db);
+
+// The options that fill overrides: --weight, --propellant, then
+// --motor-mass where the command uses it, --diameter, --temperature and
+// --pressure.
+void AddRocketDataOptions(CLI::App& command, RocketDataOverrides& rocket, bool withMotorMass);
+
+// Loads the flight and lays the command line's rocket data over it.
+Status LoadFlightWithRocketData(const FlightSource& source, const RocketDataOverrides& rocket,
+                                RocketDB& db);
 
 } // namespace kavro::cli

@@ -36,12 +36,8 @@ Status WriteMeasuredDrag(const RocketDB& db, const FlightEstimate& estimate,
 
 int RunSimCompare(const SimCompareOptions& options) {
   RocketDB db;
-  Status loaded = LoadFlight(options.source, db);
-  if (!loaded.ok())
+  if (Status loaded = LoadFlightWithRocketData(options.source, options.rocket, db); !loaded.ok())
     return Report(loaded, kBadInput);
-  Status applied = ApplyRocketData(options.rocket, db);
-  if (!applied.ok())
-    return Report(applied, kBadInput);
   SimulationRun run;
   Status read = ReadSimulationFile(options.simulation, run);
   if (!read.ok())
@@ -77,13 +73,7 @@ void AddSimCompareCommand(CLI::App& app, int& exitCode) {
                    "units in the headings")
       ->required();
   AddFlightSourceOptions(*command, options->source);
-  RocketDataOverrides& rocket = options->rocket;
-  command->add_option("--weight", rocket.weight,
-                      "Weight on the pad, rocket and motor (4.5kg, 10lbs)");
-  command->add_option("--propellant", rocket.propellant, "Propellant mass (0.12kg, 0.3lbs)");
-  command->add_option("--diameter", rocket.diameter, "Rocket diameter, inches");
-  command->add_option("--temperature", rocket.temperature, "Launch temperature, degrees F");
-  command->add_option("--pressure", rocket.pressure, "Launch pressure, inches of mercury");
+  AddRocketDataOptions(*command, options->rocket, false);
   command->add_flag("--json", options->json, "Print the comparison as JSON");
   command->add_option("--drag-csv", options->dragCsv,
                       "Write the flight's drag coefficient against Mach as \"mach, cd\" lines, "

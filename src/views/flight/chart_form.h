@@ -166,6 +166,9 @@ private:
   void PlaceComparedFlights();
   void ComparedFlightsChanged();
   void BuildReadOutRows();
+  // Fills a "Remove ..." submenu with an item per label, item i calling
+  // remove(i); greyed while empty.
+  void ListForRemoval(QMenu& menu, const QStringList& labels, void (TChartForm::*remove)(int));
   void ShowComparedValues(std::optional<double> time);
   SimulationPlacement CurrentSimulationPlacement() const;
   void PlaceSimulations();

@@ -99,6 +99,20 @@ Status TChartForm::AddComparedFlight(const QString& path) {
   return Status::Ok();
 }
 
+void TChartForm::ListForRemoval(QMenu& menu, const QStringList& labels,
+                                void (TChartForm::*remove)(int)) {
+  // Later, not now: the item that was chosen may be the one still at work.
+  for (QAction* item : menu.actions()) {
+    menu.removeAction(item);
+    item->deleteLater();
+  }
+  for (int i = 0; i < labels.size(); ++i) {
+    QAction* item = menu.addAction(labels[i]);
+    connect(item, &QAction::triggered, this, [this, remove, i] { (this->*remove)(i); });
+  }
+  menu.setEnabled(!labels.isEmpty());
+}
+
 void TChartForm::RemoveComparedFlight(int flight) {
   if (flight < 0 || flight >= compared_->Count())
     return;
@@ -139,16 +153,10 @@ void TChartForm::PlaceComparedFlights() {
 
 // The list to remove from and the read-out rows follow the flights.
 void TChartForm::ComparedFlightsChanged() {
-  // Later, not now: the item that was chosen may be the one still at work.
-  for (QAction* item : RemoveFlight1->actions()) {
-    RemoveFlight1->removeAction(item);
-    item->deleteLater();
-  }
-  for (int i = 0; i < compared_->Count(); ++i) {
-    QAction* item = RemoveFlight1->addAction(compared_->Flight(i).Label());
-    connect(item, &QAction::triggered, this, [this, i] { RemoveComparedFlight(i); });
-  }
-  RemoveFlight1->setEnabled(compared_->Count() > 0);
+  QStringList labels;
+  for (int i = 0; i < compared_->Count(); ++i)
+    labels << compared_->Flight(i).Label();
+  ListForRemoval(*RemoveFlight1, labels, &TChartForm::RemoveComparedFlight);
   Chart1->SetAxisSpan(ChartAxis::Bottom, compared_->TimeSpan());
   BuildReadOutRows();
 }

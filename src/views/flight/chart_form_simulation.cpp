@@ -96,15 +96,10 @@ void TChartForm::PlaceSimulations() {
 
 // The list to remove from and the comparison window follow the simulations.
 void TChartForm::SimulationsChanged() {
-  for (QAction* item : RemoveSimulation1->actions()) {
-    RemoveSimulation1->removeAction(item);
-    item->deleteLater();
-  }
-  for (int i = 0; i < simulations_->Count(); ++i) {
-    QAction* item = RemoveSimulation1->addAction(simulations_->Simulation(i).Label());
-    connect(item, &QAction::triggered, this, [this, i] { RemoveSimulation(i); });
-  }
-  RemoveSimulation1->setEnabled(simulations_->Count() > 0);
+  QStringList labels;
+  for (int i = 0; i < simulations_->Count(); ++i)
+    labels << simulations_->Simulation(i).Label();
+  ListForRemoval(*RemoveSimulation1, labels, &TChartForm::RemoveSimulation);
   if (simulationForm_ && simulationForm_->isVisible())
     simulationForm_->ShowComparisons(*simulations_);
 }
