@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "analysis/motor_analysis.h"
+#include "analysis/motor_inputs.h"
 
 namespace kavro {
 namespace {

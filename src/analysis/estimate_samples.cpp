@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "core/count_table.h"
-#include "core/g_units.h"
 #include "core/imported_flight_kdf.h"
 #include "core/interpretation.h"
 #include "core/interpretation_steps.h"
+#include "core/units.h"
 
 namespace kavro {
 namespace {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "analysis/estimate_texts.h"
-#include "core/g_units.h"
+#include "core/units.h"
 
 namespace kavro {
 namespace {

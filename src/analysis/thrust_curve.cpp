@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/drag_curve.h"
-#include "analysis/motor_analysis.h"
+#include "analysis/motor_inputs.h"
 #include "analysis/motor_class.h"
 
 namespace kavro {

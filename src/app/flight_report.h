@@ -13,7 +13,7 @@
 #include "analysis/simulation_compare.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
-#include "ui/display_units.h"
+#include "core/units.h"
 
 namespace kavro {
 

@@ -7,7 +7,7 @@
 #include "analysis/flight_estimate.h"
 #include "chart/kavro_chart.h"
 #include "core/rocket_db.h"
-#include "ui/display_units.h"
+#include "core/units.h"
 
 namespace kavro {
 

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "analysis/mass_units.h"
-#include "app/summary_estimate_text.h"
-#include "app/summary_text.h"
-#include "core/interpretation.h"
-#include "views/analysis/motor_analysis_texts.h"
 #include "analysis/estimate_texts.h"
+#include "analysis/summary_estimate_text.h"
+#include "core/interpretation.h"
+#include "core/summary_text.h"
+#include "core/units.h"
+#include "views/analysis/motor_analysis_texts.h"
 
 namespace kavro {
 namespace {

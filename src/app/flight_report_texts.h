@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/flight_estimate.h"
-#include "app/summary_text.h"
 #include "core/rocket_db.h"
-#include "ui/display_units.h"
+#include "core/summary_text.h"
+#include "core/units.h"
 
 namespace kavro {
 

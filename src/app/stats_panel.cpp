@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/summary_estimate_text.h"
+#include "analysis/summary_estimate_text.h"
 #include "core/interpretation.h"
 #include "ui/alert_text.h"
 #include "views/value_label.h"

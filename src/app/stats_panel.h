@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "analysis/flight_estimate.h"
-#include "app/summary_text.h"
 #include "core/rocket_db.h"
+#include "core/summary_text.h"
 
 class QFrame;
 class QLabel;

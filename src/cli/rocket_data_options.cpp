@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "analysis/mass_units.h"
+#include "core/units.h"
 
 namespace kavro::cli {
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/g_units.h"
 #include "core/interpretation.h"
+#include "core/units.h"
 
 namespace kavro {
 namespace {

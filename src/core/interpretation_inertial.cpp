@@ -1,5 +1,5 @@
-#include "core/g_units.h"
 #include "core/interpretation_steps.h"
+#include "core/units.h"
 
 namespace kavro {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "core/g_units.h"
 #include "core/tessik_import.h"
+#include "core/units.h"
 
 namespace kavro {
 namespace {

@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "link/device_path.h"
+
 namespace kavro {
 
 class Tserial_event;
-
-// The device a port name stands for: a name that starts with "/" is a path,
-// "COMn" is /dev/ttyS(n-1), any other name is /dev/NAME.
-std::string DevicePathFor(const std::string& portName);
 
 // What a trial open of a device finds: usable (it opens for reading and
 // writing and can be taken for exclusive use right now; it is closed again

@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "link/port_names.h"
+#include "link/device_path.h"
 #include "link/port_permission.h"
 
 namespace kavro {

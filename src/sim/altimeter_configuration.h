@@ -2,7 +2,7 @@
 
 #include "core/interpretation.h"
 #include "core/rocket_db.h"
-#include "sim/flight_generator.h"
+#include "sim/flight_plan.h"
 
 namespace kavro::sim {
 

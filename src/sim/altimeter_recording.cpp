@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/g_units.h"
+#include "core/units.h"
 #include "sim/altimeter_configuration.h"
 #include "sim/gaussian_noise.h"
 #include "sim/sensor_model.h"

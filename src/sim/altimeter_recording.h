@@ -2,8 +2,8 @@
 
 #include "core/interpretation.h"
 #include "core/rocket_db.h"
-#include "sim/flight_generator.h"
 #include "sim/flight_physics.h"
+#include "sim/flight_plan.h"
 
 namespace kavro::sim {
 

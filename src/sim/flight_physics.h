@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "sim/flight_generator.h"
+#include "sim/flight_plan.h"
 #include "sim/thrust_curve.h"
 
 namespace kavro::sim {

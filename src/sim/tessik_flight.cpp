@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "core/g_units.h"
 #include "core/tessik_import.h"
+#include "core/units.h"
 #include "sim/flight_physics.h"
 #include "sim/gaussian_noise.h"
 #include "sim/legacy_flight_files.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sim/flight_generator.h"
+#include "sim/flight_plan.h"
 
 namespace kavro::sim {
 

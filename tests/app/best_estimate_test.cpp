@@ -8,7 +8,7 @@
 #include "app/analysis/analysis_window_rig.h"
 #include "app/app_test_support.h"
 #include "app/stats_panel.h"
-#include "app/summary_text.h"
+#include "core/summary_text.h"
 #include "support/test_support.h"
 #include "views/analysis/motor_analysis_form.h"
 #include "views/estimate/best_estimate.h"

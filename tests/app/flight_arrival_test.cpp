@@ -8,7 +8,7 @@
 #include "app/app_test_support.h"
 #include "app/data_grid_model.h"
 #include "app/stats_panel.h"
-#include "app/summary_text.h"
+#include "core/summary_text.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
 #include "views/flight/chart_form.h"

@@ -15,20 +15,20 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "analysis/estimate_texts.h"
 #include "analysis/flight_estimate.h"
 #include "app/app_test_support.h"
 #include "app/flight_report.h"
 #include "app/flight_report_charts.h"
 #include "app/flight_report_texts.h"
 #include "app/main_window.h"
-#include "app/summary_text.h"
 #include "core/flight_file_source.h"
 #include "core/kdf_file.h"
+#include "core/summary_text.h"
 #include "sim/flight_generator.h"
 #include "sim/simulation_file.h"
 #include "support/child_surroundings.h"
 #include "support/test_support.h"
-#include "analysis/estimate_texts.h"
 #include "views/flight/chart_form.h"
 
 namespace kavro::test {

@@ -16,8 +16,8 @@
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
 #include "app/stats_panel.h"
-#include "app/summary_text.h"
 #include "core/kdf_file.h"
+#include "core/summary_text.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
 

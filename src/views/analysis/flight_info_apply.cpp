@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "analysis/mass_units.h"
 #include "analysis/motor_analysis.h"
 #include "core/rocket_db.h"
+#include "core/units.h"
 #include "ui/flight_document.h"
 #include "ui/locale_number.h"
 #include "ui/user_dialogs.h"

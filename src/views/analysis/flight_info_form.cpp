@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analysis/mass_units.h"
 #include "core/rocket_db.h"
+#include "core/units.h"
 #include "ui/flight_document.h"
 #include "ui/locale_number.h"
 #include "ui/settings.h"

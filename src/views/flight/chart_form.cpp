@@ -163,6 +163,14 @@ RocketDB& TChartForm::db() {
   return document_.record();
 }
 
+bool TChartForm::CurveShown(int series) const {
+  return SeriesButtons[series]->isChecked();
+}
+
+void TChartForm::HideEventLines() {
+  EventLinesButton->setChecked(false);
+}
+
 // A graph on screen shows the flight that arrived at once, with a replay
 // in progress starting over on it; a hidden one draws it when next shown.
 void TChartForm::FlightReplaced() {

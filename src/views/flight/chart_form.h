@@ -11,7 +11,9 @@
 #include "chart/kavro_chart.h"
 #include "core/status.h"
 #include "views/chart_cross_hair.h"
+#include "views/flight/chart_series.h"
 #include "views/flight/compared_curves.h"
+#include "views/flight/replayed_graph.h"
 #include "views/flight/simulation_overlay.h"
 
 class QAction;
@@ -32,16 +34,10 @@ class RocketDB;
 class TRealTimeChartForm;
 class UserDialogs;
 
-// The five curves, in the order the chart numbers them.
-enum ChartSeriesIndex { kSeries1, kSeries2, kSeries3, kSeries4, kSeries5, kSeriesCount };
-// The best estimate's fused altitude and velocity, after the five; off until
-// asked for.
-enum EstimateSeriesIndex { kEstimateAltitudeSeries = kSeriesCount, kEstimateVelocitySeries };
-
 // The flight graph: the interpreted flight against mission elapsed time,
 // with event lines, a cross-hair read-out, zoom, axis swap, the on-pad
 // reading choice, colours, bitmap save, printing and the calibration panel.
-class TChartForm : public QMainWindow {
+class TChartForm : public QMainWindow, public ReplayedGraph {
   Q_OBJECT
 
 public:
@@ -113,6 +109,12 @@ public:
   // The number of event lines the last paint drew, for tests.
   int EventLinesDrawn() const { return eventLinesDrawn_; }
   RocketDB& db();
+
+  // What the replay draws on.
+  KavroChart& ReplayChart() override { return *Chart1; }
+  const RocketDB& ReplayedFlight() override { return db(); }
+  bool CurveShown(int series) const override;
+  void HideEventLines() override;
 
 public slots:
   void FormShow();

@@ -7,8 +7,8 @@
 #include <QColor>
 #include <QPointF>
 
-#include "core/g_units.h"
 #include "core/rocket_db.h"
+#include "core/units.h"
 
 namespace kavro {
 

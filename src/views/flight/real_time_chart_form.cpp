@@ -11,9 +11,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "chart/kavro_chart.h"
 #include "core/rocket_db.h"
-#include "views/flight/chart_form.h"
+#include "views/flight/chart_series.h"
 #include "views/flight/flight_series.h"
+#include "views/flight/replayed_graph.h"
 
 namespace kavro {
 
@@ -34,7 +36,7 @@ bool Has(const FloatSeries& series, int32_t p) {
 
 } // namespace
 
-TRealTimeChartForm::TRealTimeChartForm(TChartForm& graph, QWidget* parent)
+TRealTimeChartForm::TRealTimeChartForm(ReplayedGraph& graph, QWidget* parent)
     : QDialog(parent), graph_(graph) {
   setObjectName(QStringLiteral("RealTimeChartForm"));
   setWindowTitle(QStringLiteral("\"Real Time\" Chart Control"));
@@ -88,19 +90,19 @@ void TRealTimeChartForm::hideEvent(QHideEvent* event) {
 }
 
 void TRealTimeChartForm::FormShow() {
-  KavroChart& chart = *graph_.Chart1;
-  graph_.EventLinesButton->setChecked(false);
+  KavroChart& chart = graph_.ReplayChart();
+  graph_.HideEventLines();
   for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Bottom, ChartAxis::Right})
     chart.SetAxisAutomatic(axis, false);
   ClearCurves();
-  const int interval = static_cast<int>(graph_.db().SamplePeriod * 1000.0F);
+  const int interval = static_cast<int>(graph_.ReplayedFlight().SamplePeriod * 1000.0F);
   fasterThanTimer_ = interval < 1;
   Timer1->setInterval(std::max(1, interval));
   ResetButtonClick();
 }
 
 void TRealTimeChartForm::ClearCurves() {
-  KavroChart& chart = *graph_.Chart1;
+  KavroChart& chart = graph_.ReplayChart();
   chart.BeginUpdate();
   for (int i : {kSeries1, kSeries2, kSeries3, kSeries4})
     chart.ClearSeries(i);
@@ -143,7 +145,7 @@ void TRealTimeChartForm::Timer1Timer() {
 }
 
 int TRealTimeChartForm::BatchSize(int32_t p) const {
-  const RocketDB& db = graph_.db();
+  const RocketDB& db = graph_.ReplayedFlight();
   if (fasterThanTimer_)
     return 1;
   int batch = 1;
@@ -163,8 +165,8 @@ int TRealTimeChartForm::BatchSize(int32_t p) const {
 }
 
 void TRealTimeChartForm::Tick() {
-  const RocketDB& db = graph_.db();
-  KavroChart& chart = *graph_.Chart1;
+  const RocketDB& db = graph_.ReplayedFlight();
+  KavroChart& chart = graph_.ReplayChart();
   const int batch = BatchSize(position_);
   for (int n = 0; n < batch; ++n) {
     if (!Has(db.BaroAltitude, position_)) {
@@ -187,7 +189,7 @@ void TRealTimeChartForm::Tick() {
 }
 
 void TRealTimeChartForm::ShowReadouts() {
-  const RocketDB& db = graph_.db();
+  const RocketDB& db = graph_.ReplayedFlight();
   const int32_t p = position_;
   if (!Has(db.BaroAltitude, p))
     return;
@@ -208,8 +210,8 @@ void TRealTimeChartForm::ShowReadouts() {
 
 void TRealTimeChartForm::CloseButtonClick() {
   Timer1->stop();
-  KavroChart& chart = *graph_.Chart1;
-  const RocketDB& db = graph_.db();
+  KavroChart& chart = graph_.ReplayChart();
+  const RocketDB& db = graph_.ReplayedFlight();
   const double period = db.SamplePeriod;
   chart.BeginUpdate();
   for (ChartAxis axis : {ChartAxis::Left, ChartAxis::Bottom, ChartAxis::Right})
@@ -227,7 +229,7 @@ void TRealTimeChartForm::CloseButtonClick() {
   chart.SetSeriesActive(kSeries2, true);
   chart.SetSeriesData(kSeries2, SeriesPoints(db.InertialAltitude, period, db.ApogeeIndex));
   for (int i : {kSeries1, kSeries2, kSeries3, kSeries4})
-    chart.SetSeriesActive(i, graph_.SeriesButtons[i]->isChecked());
+    chart.SetSeriesActive(i, graph_.CurveShown(i));
   chart.EndUpdate();
   chart.Repaint();
   accept();

@@ -11,7 +11,7 @@ class QTimer;
 
 namespace kavro {
 
-class TChartForm;
+class ReplayedGraph;
 
 // The replay: redraws the held flight on the flight graph sample by sample
 // at the recording's pace, faster in the later parts of the flight, with
@@ -20,7 +20,7 @@ class TRealTimeChartForm : public QDialog {
   Q_OBJECT
 
 public:
-  explicit TRealTimeChartForm(TChartForm& graph, QWidget* parent = nullptr);
+  explicit TRealTimeChartForm(ReplayedGraph& graph, QWidget* parent = nullptr);
 
   QPushButton* StartButton = nullptr;
   QPushButton* PauseButton = nullptr;
@@ -57,7 +57,7 @@ private:
   void ClearCurves();
   void ShowReadouts();
 
-  TChartForm& graph_;
+  ReplayedGraph& graph_;
   int32_t position_ = 0;
   // A sample period under a millisecond still ticks every millisecond, one
   // sample each.

@@ -14,9 +14,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "analysis/mass_units.h"
 #include "app/analysis/flight_info_rig.h"
 #include "app/app_test_support.h"
+#include "core/units.h"
 #include "views/analysis/motors_grid.h"
 
 namespace kavro::test {

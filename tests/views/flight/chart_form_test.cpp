@@ -13,8 +13,8 @@
 
 #include "app/app_test_support.h"
 #include "app/stats_panel.h"
-#include "app/summary_text.h"
 #include "core/rocket_db.h"
+#include "core/summary_text.h"
 #include "support/test_support.h"
 #include "views/flight/chart_form.h"
 

@@ -1,7 +1,7 @@
-#include "app/summary_estimate_text.h"
+#include "analysis/summary_estimate_text.h"
 
 #include "analysis/estimate_texts.h"
-#include "core/g_units.h"
+#include "core/units.h"
 
 namespace kavro {
 

@@ -1,4 +1,4 @@
-#include "app/summary_text.h"
+#include "core/summary_text.h"
 
 #include <fmt/printf.h>
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "analysis/flight_estimate.h"
-#include "app/summary_text.h"
-#include "ui/display_units.h"
+#include "core/summary_text.h"
+#include "core/units.h"
 
 namespace kavro {
 
