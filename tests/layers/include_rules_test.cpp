@@ -92,6 +92,28 @@ std::vector<std::string> Breaches(const fs::path& root) {
   return found;
 }
 
+// Pairs of modules (a header and its source) that include each other's
+// header: their shared types belong in a header of their own.
+std::vector<std::string> MutualIncludes(const fs::path& root) {
+  std::map<std::string, std::set<std::string>> includedBy;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+      continue;
+    const fs::path relative = entry.path().lexically_relative(root);
+    const std::string module = relative.parent_path().string() + "/" + relative.stem().string();
+    for (const Include& include : IncludesOf(entry.path()))
+      if (include.target.ends_with(".h"))
+        includedBy[module].insert(include.target.substr(0, include.target.size() - 2));
+  }
+  std::vector<std::string> found;
+  for (const auto& [module, targets] : includedBy)
+    for (const std::string& target : targets)
+      if (module < target && includedBy[target].contains(module))
+        found.push_back(module + " <-> " + target);
+  return found;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines)
@@ -102,6 +124,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(IncludeRules, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {
   const std::vector<std::string> breaches = Breaches(KAVRO_SOURCE_DIR);
   EXPECT_TRUE(breaches.empty()) << Joined(breaches);
+}
+
+TEST(IncludeRules, NoTwoModulesIncludeEachOther) {
+  const std::vector<std::string> pairs = MutualIncludes(KAVRO_SOURCE_DIR);
+  EXPECT_TRUE(pairs.empty()) << Joined(pairs);
 }
 
 // The check itself, on a small tree with one file of each kind of breach.
@@ -126,6 +153,9 @@ TEST(IncludeRules, FindsUpwardSidewaysQtAndUnknownFolders) {
             std::string::npos);
   EXPECT_NE(breaches[2].find("no known layer"), std::string::npos);
   EXPECT_NE(breaches[3].find("views includes app/main_window.h from layer app"), std::string::npos);
+
+  write("core/b.cpp", "#include \"core/b.h\"\n#include \"core/a.h\"\n");
+  EXPECT_EQ(MutualIncludes(root), std::vector<std::string>{"core/a <-> core/b"});
 }
 
 } // namespace
