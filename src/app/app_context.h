@@ -7,6 +7,7 @@
 #include "core/rocket_db.h"
 #include "core/tessik_calibration.h"
 #include "link/altimeter_link.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 
 namespace kavro {
@@ -42,6 +43,8 @@ public:
   // Read once, serves every later Tessik flight.
   TessikCalTable& tessikCal() { return tessikCal_; }
   AppSettings& settings() { return settings_; }
+  // The back wall and cross-hair colours every chart window shows.
+  ChartColours& chartColours() { return chartColours_; }
   // The flight logbook, or why it cannot be used.
   AppLogbook& logbook() { return logbook_; }
 
@@ -50,6 +53,7 @@ private:
   std::unique_ptr<AltimeterLink> link_;
   TessikCalTable tessikCal_;
   AppSettings settings_;
+  ChartColours chartColours_{settings_};
   AppLogbook logbook_;
 };
 

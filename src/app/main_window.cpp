@@ -114,8 +114,8 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   // The other windows, each once and hidden, in start-up order.
   aboutBox_ = new TAboutBox(this);
   CreateAltimeterWindows();
-  graph_ = new TChartForm(context_.document(), *estimate_, context_.settings(), dialogs_, *printer_,
-                          this);
+  graph_ = new TChartForm(context_.document(), *estimate_, context_.settings(),
+                          context_.chartColours(), dialogs_, *printer_, this);
   CreateAnalysisWindows();
   exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
   altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);

@@ -233,7 +233,6 @@ private:
 
   // The analysis windows (main_window_analysis.cpp).
   void CreateAnalysisWindows();
-  void ShareChartColours();
   bool PassAnalysisGate(bool dragOnly);
 
   // The altimeter windows (main_window_altimeter.cpp).

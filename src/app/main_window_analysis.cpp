@@ -1,6 +1,5 @@
-// The main window's side of the analysis windows: creating them, the gate
-// in front of the motor and drag commands, and the colours the four chart
-// windows share.
+// The main window's side of the analysis windows: creating them and the
+// gate in front of the motor and drag commands.
 #include <QAction>
 
 #include "analysis/motor_analysis.h"
@@ -17,9 +16,11 @@ namespace kavro {
 void TForm1::CreateAnalysisWindows() {
   flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
   motorForm_ = new TMotorAnalysisForm(context_.document(), *estimate_, context_.settings(),
-                                      dialogs_, *printer_, this);
-  cdForm_ = new TCD_CalcForm(context_.document(), context_.settings(), dialogs_, *printer_, this);
-  tinker_ = new TMotorDataTinkerForm(context_.document(), context_.settings(), dialogs_, this);
+                                      context_.chartColours(), dialogs_, *printer_, this);
+  cdForm_ = new TCD_CalcForm(context_.document(), context_.settings(), context_.chartColours(),
+                             dialogs_, *printer_, this);
+  tinker_ = new TMotorDataTinkerForm(context_.document(), context_.settings(),
+                                     context_.chartColours(), dialogs_, this);
   connect(motorForm_, &TMotorAnalysisForm::flightInformationRequested, flightInfo_,
           &TFlightInfoForm::ShowFlightInformation);
   connect(cdForm_, &TCD_CalcForm::flightInformationRequested, flightInfo_,
@@ -34,31 +35,6 @@ void TForm1::CreateAnalysisWindows() {
     tinker_->RunTinker();
     cdForm_->AfterTinker();
   });
-  ShareChartColours();
-}
-
-// A colour chosen in any chart window applies to all of them.
-void TForm1::ShareChartColours() {
-  const auto backWall = [this](const QColor& colour) {
-    graph_->SetBackWallColour(colour);
-    motorForm_->SetBackWallColour(colour);
-    cdForm_->SetBackWallColour(colour);
-    tinker_->SetBackWallColour(colour);
-  };
-  const auto crossHair = [this](const QColor& colour) {
-    graph_->SetCrossHairColour(colour);
-    motorForm_->SetCrossHairColour(colour);
-    cdForm_->SetCrossHairColour(colour);
-    tinker_->SetCrossHairColour(colour);
-  };
-  connect(graph_, &TChartForm::BackWallColourChosen, this, backWall);
-  connect(graph_, &TChartForm::CrossHairColourChosen, this, crossHair);
-  connect(motorForm_, &TMotorAnalysisForm::BackWallColourChosen, this, backWall);
-  connect(motorForm_, &TMotorAnalysisForm::CrossHairColourChosen, this, crossHair);
-  connect(cdForm_, &TCD_CalcForm::BackWallColourChosen, this, backWall);
-  connect(cdForm_, &TCD_CalcForm::CrossHairColourChosen, this, crossHair);
-  connect(tinker_, &TMotorDataTinkerForm::BackWallColourChosen, this, backWall);
-  connect(tinker_, &TMotorDataTinkerForm::CrossHairColourChosen, this, crossHair);
 }
 
 // The gate in front of both analysis windows: a flight must be held and the

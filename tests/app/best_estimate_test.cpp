@@ -305,7 +305,8 @@ private slots:
   void ShowsTheFiguresOrWhyNot() {
     AnalysisWindowRig rig;
     rig.HoldGeneratedFlight();
-    TMotorAnalysisForm form(rig.document, rig.estimate, rig.settings, rig.dialogs, rig.printer);
+    TMotorAnalysisForm form(rig.document, rig.estimate, rig.settings, rig.colours, rig.dialogs,
+                            rig.printer);
     form.ShowAnalysisWindow();
     ShowAndSettle(form);
     const FlightEstimate& e = rig.estimate.Estimate();

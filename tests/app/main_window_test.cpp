@@ -20,6 +20,9 @@
 #include "core/summary_text.h"
 #include "sim/legacy_flight_files.h"
 #include "support/test_support.h"
+#include "views/analysis/cd_calc_form.h"
+#include "views/analysis/motor_analysis_form.h"
+#include "views/flight/chart_form.h"
 
 namespace kavro::test {
 
@@ -63,6 +66,25 @@ private slots:
     QFETCH(QString, name);
     QCOMPARE(CaptionFileName(path), name);
     QCOMPARE(CaptionForFile(path), "Kavro Aerospace VORN Data Analyzer - " + name);
+  }
+
+  // The chart windows share one back wall and one cross-hair colour, kept in
+  // the settings.
+  void AColourChosenInOneChartWindowReachesTheOthers() {
+    RunningWindow run;
+    QVERIFY(run.Start(settings_));
+    TForm1& window = *run.window;
+    const QColor wall(10, 20, 30), crossHair(0, 0, 255);
+    run.dialogs.colourAnswers = {wall, crossHair};
+    window.Graph().ChartBackground1Click();
+    window.Graph().CrossHairs1Click();
+    QCOMPARE(window.Graph().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.MotorAnalysisForm().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.CDCalcForm().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.MotorAnalysisForm().CrossHairColour(), crossHair);
+    QCOMPARE(window.CDCalcForm().CrossHairColour(), crossHair);
+    QCOMPARE(window.context().settings().ChartBackgroundColor, SettingFromColour(wall));
+    QCOMPARE(window.context().settings().ChartCrossHairColor, SettingFromColour(crossHair));
   }
 
   void StartsWithMenusInTheirDocumentedState() {

@@ -1,5 +1,6 @@
 #include "analysis/drag_files.h"
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "ui/user_dialogs.h"
@@ -65,26 +66,22 @@ void TCD_CalcForm::ZoomOutSpeedButtonClick() {
 
 void TCD_CalcForm::SetBackWallColour(const QColor& colour) {
   Chart1->SetBackWallColour(colour);
-  settings_.ChartBackgroundColor = SettingFromColour(colour);
 }
 
 void TCD_CalcForm::SetCrossHairColour(const QColor& colour) {
   // Until the next rebuild, which brings yellow back.
   crossHair_.SetColour(colour);
-  settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
 void TCD_CalcForm::ChartBackground1Click() {
   if (const auto colour = dialogs_.ChooseColour(Chart1->BackWallColour())) {
-    SetBackWallColour(*colour);
-    emit BackWallColourChosen(*colour);
+    colours_.SetBackWall(*colour);
   }
 }
 
 void TCD_CalcForm::CrossHairs1Click() {
   if (const auto colour = dialogs_.ChooseColour(crossHair_.Colour())) {
-    SetCrossHairColour(*colour);
-    emit CrossHairColourChosen(*colour);
+    colours_.SetCrossHair(*colour);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "analysis/drag_files.h"
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/analysis/analysis_window_parts.h"
@@ -20,10 +21,14 @@
 
 namespace kavro {
 
-TCD_CalcForm::TCD_CalcForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-                           QPrinter& printer, QWidget* parent)
+TCD_CalcForm::TCD_CalcForm(FlightDocument& document, AppSettings& settings, ChartColours& colours,
+                           UserDialogs& dialogs, QPrinter& printer, QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
-      settings_(settings), dialogs_(dialogs), printer_(printer), crossHair_(*Chart1) {
+      settings_(settings), colours_(colours), dialogs_(dialogs), printer_(printer),
+      crossHair_(*Chart1) {
+  // A colour chosen in any chart window applies to this one too.
+  connect(&colours_, &ChartColours::BackWallChanged, this, &TCD_CalcForm::SetBackWallColour);
+  connect(&colours_, &ChartColours::CrossHairChanged, this, &TCD_CalcForm::SetCrossHairColour);
   setObjectName(QStringLiteral("CD_CalcForm"));
   setWindowTitle(QStringLiteral("CD Calculator"));
   resize(760, 560);
@@ -135,7 +140,7 @@ void TCD_CalcForm::ShowAnalysisWindow() {
 }
 
 void TCD_CalcForm::FormShow() {
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
+  Chart1->SetBackWallColour(colours_.BackWall(Chart1->palette()));
   analysis_ = AnalysisOfRecord(db());
   ShowDragCurve();
 }

@@ -18,6 +18,7 @@ class QToolButton;
 namespace kavro {
 
 struct AppSettings;
+class ChartColours;
 class FlightDocument;
 class RocketDB;
 class UserDialogs;
@@ -35,8 +36,8 @@ class TCD_CalcForm : public QMainWindow {
   Q_OBJECT
 
 public:
-  TCD_CalcForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-               QPrinter& printer, QWidget* parent = nullptr);
+  TCD_CalcForm(FlightDocument& document, AppSettings& settings, ChartColours& colours,
+               UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
   ~TCD_CalcForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -98,8 +99,6 @@ public slots:
 signals:
   void flightInformationRequested();
   void tinkerRequested();
-  void BackWallColourChosen(const QColor& colour);
-  void CrossHairColourChosen(const QColor& colour);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -114,6 +113,7 @@ private:
 
   FlightDocument& document_;
   AppSettings& settings_;
+  ChartColours& colours_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
   ChartCrossHair crossHair_;

@@ -4,6 +4,7 @@
 #include "analysis/rasp_engine.h"
 #include "analysis/thrust_curve.h"
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "ui/user_dialogs.h"
@@ -136,26 +137,22 @@ void TMotorAnalysisForm::ZoomOutSpeedButtonClick() {
 
 void TMotorAnalysisForm::SetBackWallColour(const QColor& colour) {
   Chart1->SetBackWallColour(colour);
-  settings_.ChartBackgroundColor = SettingFromColour(colour);
 }
 
 void TMotorAnalysisForm::SetCrossHairColour(const QColor& colour) {
   // Until the next rebuild, which brings yellow back.
   crossHair_.SetColour(colour);
-  settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
 void TMotorAnalysisForm::ChartBackground1Click() {
   if (const auto colour = dialogs_.ChooseColour(Chart1->BackWallColour())) {
-    SetBackWallColour(*colour);
-    emit BackWallColourChosen(*colour);
+    colours_.SetBackWall(*colour);
   }
 }
 
 void TMotorAnalysisForm::CrossHairs1Click() {
   if (const auto colour = dialogs_.ChooseColour(crossHair_.Colour())) {
-    SetCrossHairColour(*colour);
-    emit CrossHairColourChosen(*colour);
+    colours_.SetCrossHair(*colour);
   }
 }
 

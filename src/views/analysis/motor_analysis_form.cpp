@@ -11,14 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/estimate_texts.h"
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/altimeter/arrow_buttons.h"
 #include "views/analysis/analysis_window_parts.h"
 #include "views/analysis/motor_analysis_texts.h"
 #include "views/estimate/best_estimate.h"
-#include "analysis/estimate_texts.h"
 #include "views/flight/flight_series.h"
 #include "views/value_label.h"
 #include "views/window_placement.h"
@@ -26,11 +27,15 @@
 namespace kavro {
 
 TMotorAnalysisForm::TMotorAnalysisForm(FlightDocument& document, const BestEstimate& estimate,
-                                       AppSettings& settings, UserDialogs& dialogs,
-                                       QPrinter& printer, QWidget* parent)
+                                       AppSettings& settings, ChartColours& colours,
+                                       UserDialogs& dialogs, QPrinter& printer, QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
-      estimate_(estimate), settings_(settings), dialogs_(dialogs), printer_(printer),
-      crossHair_(*Chart1) {
+      estimate_(estimate), settings_(settings), colours_(colours), dialogs_(dialogs),
+      printer_(printer), crossHair_(*Chart1) {
+  // A colour chosen in any chart window applies to this one too.
+  connect(&colours_, &ChartColours::BackWallChanged, this, &TMotorAnalysisForm::SetBackWallColour);
+  connect(&colours_, &ChartColours::CrossHairChanged, this,
+          &TMotorAnalysisForm::SetCrossHairColour);
   setObjectName(QStringLiteral("MotorAnalysisForm"));
   setWindowTitle(QStringLiteral("Motor Analysis"));
   resize(860, 560);
@@ -224,7 +229,7 @@ void TMotorAnalysisForm::ShowAnalysisWindow() {
 }
 
 void TMotorAnalysisForm::FormShow() {
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
+  Chart1->SetBackWallColour(colours_.BackWall(Chart1->palette()));
   analysis_ = AnalysisOfRecord(db());
   ShowAnalysis();
 }

@@ -21,6 +21,7 @@ namespace kavro {
 struct AppSettings;
 class ArrowButtons;
 class BestEstimate;
+class ChartColours;
 class FlightDocument;
 class RocketDB;
 class UserDialogs;
@@ -36,7 +37,8 @@ class TMotorAnalysisForm : public QMainWindow {
 
 public:
   TMotorAnalysisForm(FlightDocument& document, const BestEstimate& estimate, AppSettings& settings,
-                     UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
+                     ChartColours& colours, UserDialogs& dialogs, QPrinter& printer,
+                     QWidget* parent = nullptr);
   ~TMotorAnalysisForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -117,8 +119,6 @@ public slots:
 signals:
   void flightInformationRequested();
   void tinkerRequested();
-  void BackWallColourChosen(const QColor& colour);
-  void CrossHairColourChosen(const QColor& colour);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -141,6 +141,7 @@ private:
   FlightDocument& document_;
   const BestEstimate& estimate_;
   AppSettings& settings_;
+  ChartColours& colours_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
   ChartCrossHair crossHair_;

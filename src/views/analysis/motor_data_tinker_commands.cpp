@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "ui/user_dialogs.h"
@@ -48,7 +49,7 @@ void TMotorDataTinkerForm::FormShow() {
   crossHairColour_ = kYellow;
   crossHairStyle_ = Qt::SolidLine;
   Chart1->setCursor(Qt::CrossCursor);
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
+  Chart1->SetBackWallColour(colours_.BackWall(Chart1->palette()));
   HideCursor();
 
   // Each showing starts on the whole flight.
@@ -259,25 +260,21 @@ void TMotorDataTinkerForm::reject() {
 
 void TMotorDataTinkerForm::SetBackWallColour(const QColor& colour) {
   Chart1->SetBackWallColour(colour);
-  settings_.ChartBackgroundColor = SettingFromColour(colour);
 }
 
 void TMotorDataTinkerForm::SetCrossHairColour(const QColor& colour) {
   crossHairColour_ = colour;
-  settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
 void TMotorDataTinkerForm::Background1Click() {
   if (const auto colour = dialogs_.ChooseColour(Chart1->BackWallColour())) {
-    SetBackWallColour(*colour);
-    emit BackWallColourChosen(*colour);
+    colours_.SetBackWall(*colour);
   }
 }
 
 void TMotorDataTinkerForm::CrossHairs1Click() {
   if (const auto colour = dialogs_.ChooseColour(crossHairColour_)) {
-    SetCrossHairColour(*colour);
-    emit CrossHairColourChosen(*colour);
+    colours_.SetCrossHair(*colour);
   }
 }
 

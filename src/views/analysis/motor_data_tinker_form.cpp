@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/user_dialogs.h"
 #include "views/flight/flight_series.h"
@@ -57,8 +58,15 @@ QLabel* AddValueLabel(QWidget* parent, QVBoxLayout* layout, const QString& name,
 } // namespace
 
 TMotorDataTinkerForm::TMotorDataTinkerForm(FlightDocument& document, AppSettings& settings,
-                                           UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), document_(document), settings_(settings), dialogs_(dialogs) {
+                                           ChartColours& colours, UserDialogs& dialogs,
+                                           QWidget* parent)
+    : QDialog(parent), document_(document), settings_(settings), colours_(colours),
+      dialogs_(dialogs) {
+  // A colour chosen in any chart window applies to this one too.
+  connect(&colours_, &ChartColours::BackWallChanged, this,
+          &TMotorDataTinkerForm::SetBackWallColour);
+  connect(&colours_, &ChartColours::CrossHairChanged, this,
+          &TMotorDataTinkerForm::SetCrossHairColour);
   setObjectName(QStringLiteral("MotorDataTinkerForm"));
   setWindowTitle(QStringLiteral("Motor Data Tinker"));
   resize(900, 600);

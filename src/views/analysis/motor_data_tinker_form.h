@@ -18,6 +18,7 @@ class QToolButton;
 namespace kavro {
 
 struct AppSettings;
+class ChartColours;
 class FlightDocument;
 class RocketDB;
 class UserDialogs;
@@ -39,8 +40,8 @@ class TMotorDataTinkerForm : public QDialog {
   Q_OBJECT
 
 public:
-  TMotorDataTinkerForm(FlightDocument& document, AppSettings& settings, UserDialogs& dialogs,
-                       QWidget* parent = nullptr);
+  TMotorDataTinkerForm(FlightDocument& document, AppSettings& settings, ChartColours& colours,
+                       UserDialogs& dialogs, QWidget* parent = nullptr);
   ~TMotorDataTinkerForm() override;
 
   // Shows the tinker modally; returns whether MECO or apogee changed. The
@@ -93,16 +94,12 @@ public slots:
   void Close1Click();
   void Background1Click();
   void CrossHairs1Click();
-  // The colours chosen here reach every chart window that listens.
+  // Applies a colour to this window's chart (the shared colours call it).
   void SetBackWallColour(const QColor& colour);
   void SetCrossHairColour(const QColor& colour);
   // The keyboard's cursor: moves the cursor line by whole samples, starting
   // at the point being adjusted.
   void MoveCursorBySamples(int samples);
-
-signals:
-  void BackWallColourChosen(const QColor& colour);
-  void CrossHairColourChosen(const QColor& colour);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -124,6 +121,7 @@ private:
 
   FlightDocument& document_;
   AppSettings& settings_;
+  ChartColours& colours_;
   UserDialogs& dialogs_;
   bool adjustLaunch_ = false;
   bool adjustMeco_ = false;

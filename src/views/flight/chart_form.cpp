@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/estimate/best_estimate.h"
@@ -88,11 +89,14 @@ QToolButton* AddToolButton(QToolBar* bar, const QString& text, const QString& hi
 } // namespace
 
 TChartForm::TChartForm(FlightDocument& document, const BestEstimate& estimate,
-                       AppSettings& settings, UserDialogs& dialogs, QPrinter& printer,
-                       QWidget* parent)
+                       AppSettings& settings, ChartColours& colours, UserDialogs& dialogs,
+                       QPrinter& printer, QWidget* parent)
     : QMainWindow(parent, Qt::Window), Chart1(new KavroChart()), document_(document),
-      estimate_(estimate), settings_(settings), dialogs_(dialogs), printer_(printer),
-      crossHair_(*Chart1) {
+      estimate_(estimate), settings_(settings), colours_(colours), dialogs_(dialogs),
+      printer_(printer), crossHair_(*Chart1) {
+  // A colour chosen in any chart window applies to this one too.
+  connect(&colours_, &ChartColours::BackWallChanged, this, &TChartForm::SetBackWallColour);
+  connect(&colours_, &ChartColours::CrossHairChanged, this, &TChartForm::SetCrossHairColour);
   setObjectName(QStringLiteral("ChartForm"));
   setWindowTitle(QStringLiteral("Kavro Data Chart"));
   resize(900, 620);
@@ -354,8 +358,8 @@ void TChartForm::showEvent(QShowEvent* event) {
 void TChartForm::FormShow() {
   RocketDB& record = db();
   // The colours live in the settings, which the colour commands update too.
-  crossHair_.Reset(ColourFromSetting(settings_.ChartCrossHairColor, Chart1->palette()));
-  Chart1->SetBackWallColour(ColourFromSetting(settings_.ChartBackgroundColor, Chart1->palette()));
+  crossHair_.Reset(colours_.CrossHair(Chart1->palette()));
+  Chart1->SetBackWallColour(colours_.BackWall(Chart1->palette()));
   Chart1->setCursor(Qt::CrossCursor);
   Chart1->SetTitle(QString::fromStdString(FlightTitle(record)));
   CalValLabel->setText(QString::fromStdString(OneGLabelOnShow(record)));

@@ -29,6 +29,7 @@ namespace kavro {
 struct AppSettings;
 class TSimulationCompareForm;
 class BestEstimate;
+class ChartColours;
 class FlightDocument;
 class RocketDB;
 class TRealTimeChartForm;
@@ -42,10 +43,11 @@ class TChartForm : public QMainWindow, public ReplayedGraph {
 
 public:
   // The graph follows the document: a new flight or a nudged calibration
-  // redraws it while it is shown. The colours chosen here are kept in
-  // settings.
+  // redraws it while it is shown. Its colours are the chart windows' shared
+  // ones.
   TChartForm(FlightDocument& document, const BestEstimate& estimate, AppSettings& settings,
-             UserDialogs& dialogs, QPrinter& printer, QWidget* parent = nullptr);
+             ChartColours& colours, UserDialogs& dialogs, QPrinter& printer,
+             QWidget* parent = nullptr);
   ~TChartForm() override;
 
   KavroChart* Chart1 = nullptr;
@@ -141,13 +143,9 @@ public slots:
   void ZeroCSpinButton1DownClick();
   void GainCSpinButtonUpClick();
   void GainCSpinButtonDownClick();
-  // The colours chosen here reach every chart window that listens.
+  // Applies a colour to this window's chart (the shared colours call it).
   void SetBackWallColour(const QColor& colour);
   void SetCrossHairColour(const QColor& colour);
-
-signals:
-  void BackWallColourChosen(const QColor& colour);
-  void CrossHairColourChosen(const QColor& colour);
 
 protected:
   void showEvent(QShowEvent* event) override;
@@ -179,6 +177,7 @@ private:
   FlightDocument& document_;
   const BestEstimate& estimate_;
   AppSettings& settings_;
+  ChartColours& colours_;
   UserDialogs& dialogs_;
   QPrinter& printer_;
   TRealTimeChartForm* realTime_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/calibration_adjust.h"
 #include "core/rocket_db.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "ui/user_dialogs.h"
@@ -49,25 +50,21 @@ void TChartForm::ZeroG1Click() {
 
 void TChartForm::SetBackWallColour(const QColor& colour) {
   Chart1->SetBackWallColour(colour);
-  settings_.ChartBackgroundColor = SettingFromColour(colour);
 }
 
 void TChartForm::SetCrossHairColour(const QColor& colour) {
   crossHair_.SetColour(colour);
-  settings_.ChartCrossHairColor = SettingFromColour(colour);
 }
 
 void TChartForm::ChartBackground1Click() {
   if (const auto colour = dialogs_.ChooseColour(Chart1->BackWallColour())) {
-    SetBackWallColour(*colour);
-    emit BackWallColourChosen(*colour);
+    colours_.SetBackWall(*colour);
   }
 }
 
 void TChartForm::CrossHairs1Click() {
   if (const auto colour = dialogs_.ChooseColour(crossHair_.Colour())) {
-    SetCrossHairColour(*colour);
-    emit CrossHairColourChosen(*colour);
+    colours_.SetCrossHair(*colour);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/scripted_dialogs.h"
 #include "support/test_support.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/estimate/best_estimate.h"
@@ -16,13 +17,15 @@ class QWidget;
 
 namespace kavro::test {
 
-// What an analysis window lives on: the held flight, the settings, scripted
+// What an analysis window lives on: the held flight, the settings and the
+// chart colours, scripted
 // dialogs, a printer and a folder for the files it writes.
 struct AnalysisWindowRig {
   FlightDocument document;
   // Follows the document, as the main window's does.
   BestEstimate estimate{document};
   AppSettings settings;
+  ChartColours colours{settings};
   ScriptedDialogs dialogs;
   QPrinter printer{QPrinter::HighResolution};
   TempDir dir;

@@ -39,8 +39,8 @@ private slots:
   void init() {
     rig_ = std::make_unique<AnalysisWindowRig>();
     rig_->HoldGeneratedFlight();
-    form_ = std::make_unique<TCD_CalcForm>(rig_->document, rig_->settings, rig_->dialogs,
-                                           rig_->printer);
+    form_ = std::make_unique<TCD_CalcForm>(rig_->document, rig_->settings, rig_->colours,
+                                           rig_->dialogs, rig_->printer);
   }
   void cleanup() {
     form_.reset();
@@ -242,7 +242,7 @@ private slots:
     QVERIFY(value.x() > 0.2 && value.y() > 0 && value.y() < 1.5);
 
     rig_->dialogs.colourAnswers = {QColor(0, 255, 0)};
-    QSignalSpy chosen(&form(), &TCD_CalcForm::CrossHairColourChosen);
+    QSignalSpy chosen(&rig_->colours, &ChartColours::CrossHairChanged);
     form().CrossHairs1->trigger();
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(form().CrossHairColour(), QColor(0, 255, 0));

@@ -90,7 +90,7 @@ private slots:
     rig_ = std::make_unique<AnalysisWindowRig>();
     rig_->HoldGeneratedFlight();
     form_ = std::make_unique<TMotorAnalysisForm>(rig_->document, rig_->estimate, rig_->settings,
-                                                 rig_->dialogs, rig_->printer);
+                                                 rig_->colours, rig_->dialogs, rig_->printer);
   }
   void cleanup() {
     form_.reset();
@@ -382,7 +382,7 @@ private slots:
     QVERIFY(!form().CrossHairPosition());
     QCOMPARE(Label(form().METLabel), met);
 
-    QSignalSpy chosen(&form(), &TMotorAnalysisForm::CrossHairColourChosen);
+    QSignalSpy chosen(&rig_->colours, &ChartColours::CrossHairChanged);
     rig_->dialogs.colourAnswers = {QColor(0, 0, 255)};
     form().CrossHairs1->trigger();
     QCOMPARE(chosen.count(), 1);
@@ -394,7 +394,7 @@ private slots:
     form().MECOCSpinButton1->DownButton->click();
     QCOMPARE(form().CrossHairColour(), QColor(255, 255, 0));
 
-    QSignalSpy wall(&form(), &TMotorAnalysisForm::BackWallColourChosen);
+    QSignalSpy wall(&rig_->colours, &ChartColours::BackWallChanged);
     rig_->dialogs.colourAnswers = {QColor(1, 2, 3)};
     form().ChartBackground1->trigger();
     QCOMPARE(wall.count(), 1);

@@ -17,6 +17,7 @@
 #include "app/scripted_dialogs.h"
 #include "core/rocket_db.h"
 #include "sim/flight_generator.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/analysis/motor_data_tinker_form.h"
@@ -63,6 +64,7 @@ class TinkerTest : public QObject {
 
   std::unique_ptr<FlightDocument> document_;
   AppSettings settings_;
+  ChartColours colours_{settings_};
   std::unique_ptr<ScriptedDialogs> dialogs_;
   std::unique_ptr<TMotorDataTinkerForm> form_;
 
@@ -124,7 +126,7 @@ private slots:
     QVERIFY(db().ApogeeIndex > db().MecoIndex + 100);
     settings_ = AppSettings();
     dialogs_ = std::make_unique<ScriptedDialogs>();
-    form_ = std::make_unique<TMotorDataTinkerForm>(*document_, settings_, *dialogs_);
+    form_ = std::make_unique<TMotorDataTinkerForm>(*document_, settings_, colours_, *dialogs_);
     form_->resize(900, 600);
   }
   void cleanup() {
@@ -426,7 +428,7 @@ private slots:
     // A colour chosen for the cross-hairs is the cursor's until the next
     // showing, which starts yellow again.
     dialogs_->colourAnswers.push_back(QColor(0, 0, 255));
-    QSignalSpy chosen(&form(), &TMotorDataTinkerForm::CrossHairColourChosen);
+    QSignalSpy chosen(&colours_, &ChartColours::CrossHairChanged);
     form().CrossHairs1Click();
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(lineColour(), QColor());
@@ -438,7 +440,7 @@ private slots:
 
   void BackgroundColourReachesTheChartAndTheSettings() {
     Open();
-    QSignalSpy chosen(&form(), &TMotorDataTinkerForm::BackWallColourChosen);
+    QSignalSpy chosen(&colours_, &ChartColours::BackWallChanged);
     dialogs_->colourAnswers.push_back(QColor(10, 20, 30));
     form().Background1Click();
     QCOMPARE(chart().BackWallColour(), QColor(10, 20, 30));
