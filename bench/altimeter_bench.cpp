@@ -108,18 +108,18 @@ int SaveShots(const QString& folder) {
     return 1;
   }
   kavro::TForm1& window = *connected.window;
-  kavro::TV2_AltimeterDiagsForm& diags = window.Diagnostics();
+  kavro::TV2_AltimeterDiagsForm& diags = window.Windows().Diagnostics();
   window.MenuAltimeterDiagsClick();
   Save(diags, folder, "diagnostics");
 
   diags.Boomers->click();
   RunUntil([&] {
     window.TaskTimerTimer();
-    return window.AltimeterStatus().isVisible();
+    return window.Windows().AltimeterStatus().isVisible();
   });
-  Save(window.AltimeterStatus(), folder, "altimeter_status");
+  Save(window.Windows().AltimeterStatus(), folder, "altimeter_status");
 
-  kavro::TV2_SensorDisplayForm& sensors = window.SensorDisplay();
+  kavro::TV2_SensorDisplayForm& sensors = window.Windows().SensorDisplay();
   RunUntil([&] { return connected.Engine().IsReady(); });
   diags.SensorTest->click();
   RunUntil([&] {
@@ -149,7 +149,7 @@ int SaveShots(const QString& folder) {
   Save(peek, folder, "peek");
   peek.hide();
 
-  kavro::TV2_ProgressForm& progress = window.Progress();
+  kavro::TV2_ProgressForm& progress = window.Windows().Progress();
   progress.StartDownload();
   progress.SetProgress(6000, kavro::RocketDB::kMaxSampleCount);
   Save(progress, folder, "progress");
@@ -157,7 +157,7 @@ int SaveShots(const QString& folder) {
   Save(progress, folder, "progress_processing");
   progress.hide();
 
-  kavro::TSerialPortSelectionForm& ports = window.PortSelection();
+  kavro::TSerialPortSelectionForm& ports = window.Windows().PortSelection();
   std::vector<kavro::PortEntry> entries = kavro::ListPorts(&window.context().link().port(), {});
   entries.push_back({"/dev/ttyUSB0", "Acme Devices USB Serial Cable, serial A1B2C3"});
   ports.SetPorts(entries, QString::fromStdString(window.context().link().PortName()));
@@ -278,11 +278,11 @@ std::optional<PacedDownloadFigures> PacedDownloadWithProgress() {
   bool replaced = false;
   QObject::connect(&window.context().document(), &kavro::FlightDocument::flightReplaced,
                    [&] { replaced = true; });
-  window.Diagnostics().show();
+  window.Windows().Diagnostics().show();
   const uint64_t sentBefore = connected.emulator->SentCount();
   const auto start = Clock::now();
-  window.Diagnostics().DownloadData->click();
-  if (!RunUntil([&] { return window.Progress().isVisible(); }) ||
+  window.Windows().Diagnostics().DownloadData->click();
+  if (!RunUntil([&] { return window.Windows().Progress().isVisible(); }) ||
       !RunUntil([&] { return replaced; }))
     return std::nullopt;
   PacedDownloadFigures figures;
@@ -305,19 +305,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   kavro::TForm1& window = *connected.window;
-  kavro::TV2_AltimeterDiagsForm& diags = window.Diagnostics();
+  kavro::TV2_AltimeterDiagsForm& diags = window.Windows().Diagnostics();
   struct Opened {
     const char* name;
     QWidget* widget;
   };
   const Opened windows[] = {
       {"Diagnostics window", &diags},
-      {"Live sensor window", &window.SensorDisplay()},
-      {"Altimeter status", &window.AltimeterStatus()},
-      {"Progress window", &window.Progress()},
+      {"Live sensor window", &window.Windows().SensorDisplay()},
+      {"Altimeter status", &window.Windows().AltimeterStatus()},
+      {"Progress window", &window.Windows().Progress()},
       {"Peek window", &diags.PeekForm()},
       {"Poke window", &diags.PokeForm()},
-      {"COM port dialog", &window.PortSelection()},
+      {"COM port dialog", &window.Windows().PortSelection()},
   };
   std::vector<double> openMs;
   for (const Opened& opened : windows)

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   window.show();
   while (!window.context().HasObjects() || !window.context().db().DataLoaded)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  kavro::TChartForm& graph = window.Graph();
+  kavro::TChartForm& graph = window.Windows().Graph();
   window.ViewGraphBtnClick();
   Settle(graph);
 

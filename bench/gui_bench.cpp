@@ -136,7 +136,7 @@ void SaveShots(const QString& flight, const QString& folder) {
   window.grab().save(folder + QStringLiteral("/interpreted_grid.png"));
   window.ExportInterpretedDataClick();
   QCoreApplication::processEvents();
-  window.ExportForm().grab().save(folder + QStringLiteral("/export_dialog.png"));
+  window.Windows().ExportForm().grab().save(folder + QStringLiteral("/export_dialog.png"));
   std::printf("pictures in %s\n", qPrintable(folder));
 }
 

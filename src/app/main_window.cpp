@@ -112,24 +112,23 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   TaskTimer->start();
 
   // The other windows, each once and hidden, in start-up order.
-  aboutBox_ = new TAboutBox(this);
-  CreateAltimeterWindows();
-  graph_ = new TChartForm(context_.document(), *estimate_, context_.settings(),
-                          context_.chartColours(), dialogs_, *printer_, this);
-  CreateAnalysisWindows();
-  exportForm_ = new TExportIntForm(context_.document(), dialogs_, this);
-  altimeterOptions_ = new TV2_AltimeterOptionsForm(MakeAltimeterAccess(), *printer_, this);
-  calibration_ = new CalibrationProcedure(MakeAltimeterAccess(), this);
-  calibration_->SetWindowsToDisable({this, diagsForm_});
-  firmwareUpload_ = new FirmwareUpload(MakeAltimeterAccess(), this);
-  connect(diagsForm_, &TV2_AltimeterDiagsForm::calibrateRequested, calibration_,
-          &CalibrationProcedure::CalibrateAltimeter1Click);
-  connect(diagsForm_, &TV2_AltimeterDiagsForm::uploadFirmwareRequested, firmwareUpload_,
-          &FirmwareUpload::UploadFirmware1Click);
+  windows_ = std::make_unique<AppWindows>(WindowNeeds{context_, *estimate_, dialogs_, *printer_,
+                                                      *listener_,
+                                                      [this] { return MakeAltimeterAccess(); }},
+                                          *this);
+  TV2_AltimeterDiagsForm& diagnostics = windows_->Diagnostics();
+  connect(&diagnostics, &TV2_AltimeterDiagsForm::configureRequested, this,
+          &TForm1::ProfileEditor1Click);
+  connect(&diagnostics, &TV2_AltimeterDiagsForm::downloadRequested, this,
+          &TForm1::DownloadFlightData1Click);
+  // Edit > "Configure Altimeter" is offered when the main menu's
+  // Configuration item is.
+  diagnostics.Profiles1->setEnabled(ProfileEditor1->isEnabled());
   if (!options_.settings.besideExecutable)
-    aboutBox_->SetSettingsNote(QStringLiteral("Settings are kept in %1 because the program's "
-                                              "folder cannot be written.")
-                                   .arg(options_.settings.path));
+    windows_->AboutBox().SetSettingsNote(
+        QStringLiteral("Settings are kept in %1 because the program's "
+                       "folder cannot be written.")
+            .arg(options_.settings.path));
 }
 
 TForm1::~TForm1() = default;
@@ -384,7 +383,7 @@ bool TForm1::RequireFlight() {
 }
 
 void TForm1::About1Click() {
-  dialogs_.ShowModal(*aboutBox_);
+  dialogs_.ShowModal(windows_->AboutBox());
 }
 
 void TForm1::PrintSetup1Click() {
@@ -418,24 +417,24 @@ void TForm1::Print1Click() {
 void TForm1::ViewGraphBtnClick() {
   if (!RequireFlight())
     return;
-  ShowOnScreen(*graph_);
+  ShowOnScreen(windows_->Graph());
 }
 
 void TForm1::ExportInterpretedDataClick() {
   if (!RequireFlight())
     return;
-  ShowOnScreen(*exportForm_);
+  ShowOnScreen(windows_->ExportForm());
 }
 
 void TForm1::FlightInformation1Click() {
-  flightInfo_->ShowFlightInformation();
+  windows_->FlightInfoForm().ShowFlightInformation();
 }
 
 // The windows behind these commands are not built yet; their items and
 // buttons stay disabled until they are.
 
 void TForm1::ProfileEditor1Click() {
-  ShowOnScreen(*altimeterOptions_);
+  ShowOnScreen(windows_->AltimeterOptions());
 }
 
 void TForm1::DownloadFlightData1Click() {
@@ -464,7 +463,7 @@ void TForm1::TaskTimerTimer() {
   ShowPyroStatusWhenReady();
   ShowVersionWhenReady();
   // 3. Calibration: one step of its dialogue while it runs.
-  calibration_->TaskTimerStep();
+  windows_->Calibration().TaskTimerStep();
   // Last, a wait that overran is told, once per wait.
   WatchLink();
 }

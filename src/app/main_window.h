@@ -10,6 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/app_settings.h"
+#include "app/app_windows.h"
 #include "core/flight_loader.h"
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
@@ -29,25 +30,10 @@ class QToolButton;
 namespace kavro {
 
 class BestEstimate;
-class CalibrationProcedure;
 class DataGridModel;
-class FirmwareUpload;
 class QtAltimeterListener;
 class StatsPanel;
-class TAboutBox;
-class TChartForm;
 class TFlightLogForm;
-class TExportIntForm;
-class TFlightInfoForm;
-class TMotorAnalysisForm;
-class TCD_CalcForm;
-class TMotorDataTinkerForm;
-class TV2_AltimeterOptionsForm;
-class TSerialPortSelectionForm;
-class TV2_AltimeterDiagsForm;
-class TV2_AltimeterStatusForm;
-class TV2_ProgressForm;
-class TV2_SensorDisplayForm;
 class UserDialogs;
 struct AltimeterAccess;
 
@@ -85,24 +71,9 @@ public:
   QWidget* VisiblePane() const;
   QTableView* RawDataGrid = nullptr;
   QTableView* InterpretedDataGrid = nullptr;
-  TExportIntForm& ExportForm() { return *exportForm_; }
-  TChartForm& Graph() { return *graph_; }
-  TFlightInfoForm& FlightInfoForm() { return *flightInfo_; }
-  TMotorAnalysisForm& MotorAnalysisForm() { return *motorForm_; }
-  TCD_CalcForm& CDCalcForm() { return *cdForm_; }
-  TMotorDataTinkerForm& TinkerForm() { return *tinker_; }
-  TAboutBox& AboutBox() { return *aboutBox_; }
-  TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
-  TV2_AltimeterDiagsForm& Diagnostics() { return *diagsForm_; }
-  TV2_SensorDisplayForm& SensorDisplay() { return *sensorForm_; }
-  TV2_ProgressForm& Progress() { return *progressForm_; }
-  TV2_AltimeterStatusForm& AltimeterStatus() { return *statusForm_; }
-  TSerialPortSelectionForm& PortSelection() { return *portForm_; }
   QPrinter& Printer() { return *printer_; }
-  // Advanced > "Calibrate Altimeter" and "Upload Firmware" of the
-  // diagnostics window.
-  CalibrationProcedure& Calibration() { return *calibration_; }
-  FirmwareUpload& FirmwareUploader() { return *firmwareUpload_; }
+  // The other windows.
+  AppWindows& Windows() { return *windows_; }
   // Whether the last close wrote the settings file.
   const QString& SettingsProblem() const { return settingsProblem_; }
   // The held flight's best estimate, shared with the graph and the motor
@@ -232,12 +203,10 @@ private:
   void WatchLink();
 
   // The analysis windows (main_window_analysis.cpp).
-  void CreateAnalysisWindows();
   bool PassAnalysisGate(bool dragOnly);
 
   // The altimeter windows (main_window_altimeter.cpp).
   AltimeterAccess MakeAltimeterAccess();
-  void CreateAltimeterWindows();
   // Task timer steps: a reply the user asked for is shown, one that nobody
   // asked for is consumed silently.
   void ShowPyroStatusWhenReady();
@@ -275,23 +244,10 @@ private:
   QTimer* TaskTimer = nullptr;
   BestEstimate* estimate_ = nullptr;
 
-  // The other windows, created once at start-up and then only shown.
-  TAboutBox* aboutBox_ = nullptr;
-  TChartForm* graph_ = nullptr;
-  TFlightInfoForm* flightInfo_ = nullptr;
-  TMotorAnalysisForm* motorForm_ = nullptr;
-  TCD_CalcForm* cdForm_ = nullptr;
+  // The other windows, created once at start-up and then only shown; the
+  // flight log is made on first use.
+  std::unique_ptr<AppWindows> windows_;
   TFlightLogForm* flightLog_ = nullptr;
-  TMotorDataTinkerForm* tinker_ = nullptr;
-  TExportIntForm* exportForm_ = nullptr;
-  TV2_AltimeterOptionsForm* altimeterOptions_ = nullptr;
-  TV2_AltimeterDiagsForm* diagsForm_ = nullptr;
-  TV2_SensorDisplayForm* sensorForm_ = nullptr;
-  TV2_ProgressForm* progressForm_ = nullptr;
-  TV2_AltimeterStatusForm* statusForm_ = nullptr;
-  TSerialPortSelectionForm* portForm_ = nullptr;
-  CalibrationProcedure* calibration_ = nullptr;
-  FirmwareUpload* firmwareUpload_ = nullptr;
 };
 
 } // namespace kavro

@@ -22,23 +22,8 @@ AltimeterAccess TForm1::MakeAltimeterAccess() {
           }};
 }
 
-void TForm1::CreateAltimeterWindows() {
-  diagsForm_ = new TV2_AltimeterDiagsForm(MakeAltimeterAccess(), this);
-  sensorForm_ = new TV2_SensorDisplayForm(MakeAltimeterAccess(), this);
-  progressForm_ = new TV2_ProgressForm(*listener_, this);
-  statusForm_ = new TV2_AltimeterStatusForm(this);
-  portForm_ = new TSerialPortSelectionForm(this);
-  connect(diagsForm_, &TV2_AltimeterDiagsForm::configureRequested, this,
-          &TForm1::ProfileEditor1Click);
-  connect(diagsForm_, &TV2_AltimeterDiagsForm::downloadRequested, this,
-          &TForm1::DownloadFlightData1Click);
-  // Edit > "Configure Altimeter" is offered when the main menu's
-  // Configuration item is.
-  diagsForm_->Profiles1->setEnabled(ProfileEditor1->isEnabled());
-}
-
 void TForm1::MenuAltimeterDiagsClick() {
-  ShowOnScreen(*diagsForm_);
+  ShowOnScreen(windows_->Diagnostics());
 }
 
 void TForm1::Com1Click() {
@@ -50,13 +35,14 @@ void TForm1::Com1Click() {
   std::string configured = link.PortName();
   if (configured.empty())
     configured = context_.settings().ComPort.toStdString();
-  portForm_->SetPorts(ListPorts(&link.port(), {}, {configured, link.LastConnectedPort()}),
-                      QString::fromStdString(configured));
-  if (dialogs_.ShowModal(*portForm_) != QDialog::Accepted)
+  windows_->PortSelection().SetPorts(
+      ListPorts(&link.port(), {}, {configured, link.LastConnectedPort()}),
+      QString::fromStdString(configured));
+  if (dialogs_.ShowModal(windows_->PortSelection()) != QDialog::Accepted)
     return;
   // With no port listed and none typed OK is disabled; there is nothing to
   // connect to.
-  const QString port = portForm_->SelectedPort();
+  const QString port = windows_->PortSelection().SelectedPort();
   if (port.isEmpty())
     return;
   ConnectPort(port);
@@ -68,7 +54,8 @@ void TForm1::ShowPyroStatusWhenReady() {
     return;
   if (!replies.PyroStatusRequested.exchange(false))
     return;
-  statusForm_->ShowPyroStatus(DecodePyroStatus(replies.PyroStatusA, replies.PyroStatusB));
+  windows_->AltimeterStatus().ShowPyroStatus(
+      DecodePyroStatus(replies.PyroStatusA, replies.PyroStatusB));
 }
 
 void TForm1::ShowVersionWhenReady() {
@@ -81,18 +68,18 @@ void TForm1::ShowVersionWhenReady() {
 }
 
 void TForm1::DownloadWindowsStarted() {
-  progressForm_->StartDownload();
-  diagsForm_->setEnabled(false);
+  windows_->Progress().StartDownload();
+  windows_->Diagnostics().setEnabled(false);
 }
 
 void TForm1::DownloadWindowsProcessing() {
-  progressForm_->ShowProcessing();
+  windows_->Progress().ShowProcessing();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void TForm1::DownloadWindowsEnded() {
-  progressForm_->hide();
-  diagsForm_->setEnabled(true);
+  windows_->Progress().hide();
+  windows_->Diagnostics().setEnabled(true);
 }
 
 } // namespace kavro

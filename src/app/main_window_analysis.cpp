@@ -1,5 +1,5 @@
-// The main window's side of the analysis windows: creating them and the
-// gate in front of the motor and drag commands.
+// The main window's side of the analysis windows: the gate in front of the
+// motor and drag commands.
 #include <QAction>
 
 #include "analysis/motor_analysis.h"
@@ -12,30 +12,6 @@
 #include "views/flight/chart_form.h"
 
 namespace kavro {
-
-void TForm1::CreateAnalysisWindows() {
-  flightInfo_ = new TFlightInfoForm(context_.document(), context_.settings(), dialogs_, this);
-  motorForm_ = new TMotorAnalysisForm(context_.document(), *estimate_, context_.settings(),
-                                      context_.chartColours(), dialogs_, *printer_, this);
-  cdForm_ = new TCD_CalcForm(context_.document(), context_.settings(), context_.chartColours(),
-                             dialogs_, *printer_, this);
-  tinker_ = new TMotorDataTinkerForm(context_.document(), context_.settings(),
-                                     context_.chartColours(), dialogs_, this);
-  connect(motorForm_, &TMotorAnalysisForm::flightInformationRequested, flightInfo_,
-          &TFlightInfoForm::ShowFlightInformation);
-  connect(cdForm_, &TCD_CalcForm::flightInformationRequested, flightInfo_,
-          &TFlightInfoForm::ShowFlightInformation);
-  // After the tinker closes, with or without a change, the window that
-  // opened it runs the analysis again and redraws.
-  connect(motorForm_, &TMotorAnalysisForm::tinkerRequested, this, [this] {
-    tinker_->RunTinker();
-    motorForm_->AfterTinker();
-  });
-  connect(cdForm_, &TCD_CalcForm::tinkerRequested, this, [this] {
-    tinker_->RunTinker();
-    cdForm_->AfterTinker();
-  });
-}
 
 // The gate in front of both analysis windows: a flight must be held and the
 // rocket data complete. The motor window needs the thrust half of the
@@ -66,12 +42,12 @@ bool TForm1::PassAnalysisGate(bool dragOnly) {
 
 void TForm1::MotorAnalysis1Click() {
   if (PassAnalysisGate(false))
-    motorForm_->ShowAnalysisWindow();
+    windows_->MotorAnalysisForm().ShowAnalysisWindow();
 }
 
 void TForm1::CDCalculator1Click() {
   if (PassAnalysisGate(true))
-    cdForm_->ShowAnalysisWindow();
+    windows_->CDCalcForm().ShowAnalysisWindow();
 }
 
 } // namespace kavro

@@ -70,7 +70,7 @@ void TForm1::ApplySettings() {
   // values from the context when they are built; the on-pad reading is
   // carried from flight to flight by the record.
   context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
-  diagsForm_->ApplyPeekPoke(settings.PeekPoke);
+  windows_->Diagnostics().ApplyPeekPoke(settings.PeekPoke);
   BestEstimate1->setChecked(settings.BestEstimate);
   MetricUnits1->setChecked(settings.MetricUnits);
   statsPanel_->SetEstimateShown(settings.BestEstimate);
@@ -102,8 +102,8 @@ void TForm1::Open1Click() {
   if (path.isEmpty())
     return;
   // Its unapplied edits belong to the flight that is being replaced.
-  if (flightInfo_->isVisible())
-    flightInfo_->hide();
+  if (windows_->FlightInfoForm().isVisible())
+    windows_->FlightInfoForm().hide();
   OpenFlightFile(path);
 }
 

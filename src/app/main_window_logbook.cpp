@@ -30,8 +30,8 @@ TFlightLogForm& TForm1::FlightLog() {
 
 bool TForm1::OpenLoggedFlight(const QString& path) {
   // Unapplied flight information belongs to the flight replaced.
-  if (flightInfo_->isVisible())
-    flightInfo_->hide();
+  if (windows_->FlightInfoForm().isVisible())
+    windows_->FlightInfoForm().hide();
   std::vector<uint8_t> bytes;
   if (ReadWholeFile(path.toStdString(), bytes).ok() &&
       DetectFlightFormat(bytes, path.toStdString()) == FlightFormat::Kdf)
@@ -59,11 +59,11 @@ bool TForm1::OpenLoggedFlight(const QString& path) {
 void TForm1::CompareLoggedFlights(const QStringList& paths) {
   if (paths.isEmpty() || !OpenLoggedFlight(paths.front()))
     return;
-  while (graph_->ComparedFlights().Count() > 0)
-    graph_->RemoveComparedFlight(0);
+  while (windows_->Graph().ComparedFlights().Count() > 0)
+    windows_->Graph().RemoveComparedFlight(0);
   // A flight that cannot be added says so and the others still come.
   for (qsizetype i = 1; i < paths.size(); ++i)
-    graph_->AddComparedFlight(paths[i]);
+    windows_->Graph().AddComparedFlight(paths[i]);
   ViewGraphBtnClick();
 }
 

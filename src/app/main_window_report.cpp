@@ -42,7 +42,7 @@ void TForm1::FlightReport1Click() {
                                                        : QFileInfo(CurrentFileName()).fileName();
   // The simulations the graph shows get a block of their own.
   std::vector<ReportSimulation> simulations;
-  const SimulationOverlay& shown = Graph().Simulations();
+  const SimulationOverlay& shown = windows_->Graph().Simulations();
   for (int i = 0; i < shown.Count(); ++i)
     simulations.push_back({shown.Simulation(i).Label(), shown.Simulation(i).comparison});
   const Status written = WriteFlightReport(context_.db(), estimate_->Estimate(), fileName,

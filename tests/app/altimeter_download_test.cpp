@@ -38,7 +38,7 @@ private slots:
     EmulatedAltimeterWindow altimeter;
     QVERIFY(altimeter.Start(ServingFlight(21)));
     TForm1& window = altimeter.window();
-    TV2_ProgressForm& progress = window.Progress();
+    TV2_ProgressForm& progress = window.Windows().Progress();
     TV2_AltimeterDiagsForm& diags = altimeter.diags();
     window.MenuAltimeterDiagsClick();
     QCOMPARE(progress.windowTitle(), QStringLiteral("Operation Progress"));
@@ -94,7 +94,7 @@ private slots:
     QVERIFY(QTest::qWaitFor([&] { return !altimeter.dialogs().Messages().empty(); }, kLinkWait));
     QCOMPARE(altimeter.dialogs().Messages().front().caption, QStringLiteral("Download Failed"));
     QVERIFY(diags.isEnabled());
-    QVERIFY(!altimeter.window().Progress().isVisible());
+    QVERIFY(!altimeter.window().Windows().Progress().isVisible());
     QVERIFY(!altimeter.window().context().db().DataLoaded);
   }
 
@@ -109,7 +109,8 @@ private slots:
     window.DownloadFlightData1Click();
     QVERIFY(QTest::qWaitFor(
         [&] {
-          return window.Progress().ProgressBar->value() > 0 && !altimeter.diags().isEnabled();
+          return window.Windows().Progress().ProgressBar->value() > 0 &&
+                 !altimeter.diags().isEnabled();
         },
         kLinkWait));
     // OK in the port dialog with the connected port selected, as listed.
@@ -118,7 +119,7 @@ private slots:
     QVERIFY(altimeter.dialogs().MessageLines().front().contains(
         "download abandoned: the port was chosen again; "));
     QVERIFY(altimeter.diags().isEnabled());
-    QVERIFY(!window.Progress().isVisible());
+    QVERIFY(!window.Windows().Progress().isVisible());
   }
 };
 

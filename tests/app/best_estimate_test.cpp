@@ -224,19 +224,19 @@ private slots:
     window().BestEstimate1->setChecked(true);
     stats().repaint();
     window().ViewGraphBtnClick();
-    window().Graph().EstimateAltitude1->setChecked(true);
-    window().Graph().repaint();
+    window().Windows().Graph().EstimateAltitude1->setChecked(true);
+    window().Windows().Graph().repaint();
     window().MotorAnalysis1->trigger();
     window().BestEstimate1->setChecked(false);
     QCOMPARE(window().Estimate().Computations(), computations);
     // A nudged calibration interprets the flight again, and so the estimate.
-    window().Graph().ZeroCSpinButton1UpClick();
+    window().Windows().Graph().ZeroCSpinButton1UpClick();
     QCOMPARE(window().Estimate().Computations(), computations + 1);
   }
 
   void TheGraphShowsTheFusedCurvesWhenAsked() {
     Start(kFullFlightSamples);
-    TChartForm& graph = window().Graph();
+    TChartForm& graph = window().Windows().Graph();
     window().ViewGraphBtnClick();
     KavroChart& chart = *graph.Chart1;
     const RocketDB& db = window().context().db();

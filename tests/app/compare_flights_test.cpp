@@ -78,7 +78,7 @@ class CompareFlightsTest : public QObject {
   std::unique_ptr<RunningWindow> run_;
   std::vector<FlightOnDisk> flights_;
 
-  TChartForm& graph() { return run_->window->Graph(); }
+  TChartForm& graph() { return run_->window->Windows().Graph(); }
   KavroChart& chart() { return *graph().Chart1; }
   double HeldLaunch() { return run_->window->Estimate().Estimate().LaunchTime.value.value_or(0); }
   void AddAll() {

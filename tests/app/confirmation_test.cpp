@@ -45,8 +45,8 @@ private slots:
         {"interpreted.csv",
          [this] {
            window().ExportInterpretedDataClick();
-           window().ExportForm().Button1Click();
-           window().ExportForm().hide();
+           window().Windows().ExportForm().Button1Click();
+           window().Windows().ExportForm().hide();
          },
          "Exported %1 rows to interpreted.csv"},
         {"sim.csv", [this] { window().ExportSimulationClick(); }, "Exported %1 rows to sim.csv"},

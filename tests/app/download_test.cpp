@@ -54,7 +54,7 @@ private slots:
     QVERIFY(run_->window->SaveEnabled());
     // A graph on screen shows the downloaded flight once it has arrived.
     run_->window->ViewGraphBtnClick();
-    QCOMPARE(run_->window->Graph().Chart1->PointCount(kSeries1),
+    QCOMPARE(run_->window->Windows().Graph().Chart1->PointCount(kSeries1),
              static_cast<int>(run_->window->context().db().BaroAltitude.size()));
 
     run_->window->DownloadFlightData1Click();
@@ -64,7 +64,7 @@ private slots:
     QCOMPARE(db().ReceivedAccHi(), served.ReceivedAccHi());
     QCOMPARE(db().State, served.State);
     QVERIFY(!db().Acceleration.empty());
-    QCOMPARE(run_->window->Graph().Chart1->PointCount(kSeries1),
+    QCOMPARE(run_->window->Windows().Graph().Chart1->PointCount(kSeries1),
              static_cast<int>(db().BaroAltitude.size()));
     QVERIFY(!run_->window->SaveEnabled());
     QVERIFY(run_->window->CurrentFileName().isEmpty());

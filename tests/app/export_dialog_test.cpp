@@ -49,7 +49,7 @@ private slots:
       db.BaroAltitude.push_back(float(i) * 4);
     }
     run_->window->ExportInterpretedDataClick();
-    form_ = &run_->window->ExportForm();
+    form_ = &run_->window->Windows().ExportForm();
     QVERIFY(form_->isVisible());
     run_->dialogs.calls.clear();
   }

@@ -23,7 +23,7 @@ class FlightArrivalTest : public QObject {
   std::unique_ptr<RunningWindow> run_;
 
   TForm1& window() { return *run_->window; }
-  TChartForm& graph() { return window().Graph(); }
+  TChartForm& graph() { return window().Windows().Graph(); }
   int GraphPoints() { return graph().Chart1->PointCount(kSeries1); }
   // The barometric altitude curve has a point per interpreted sample.
   int HeldPoints() { return static_cast<int>(window().context().db().BaroAltitude.size()); }

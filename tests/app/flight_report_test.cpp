@@ -472,7 +472,7 @@ private slots:
     QVERIFY(run.StartWithGeneratedFlight(*dir_, 7, 3000));
     const std::string simulation = dir_->file("sim.csv");
     std::ofstream(simulation) << sim::FormatSimulationFile(sim::FlightPlan{});
-    QVERIFY(run.window->Graph().AddSimulation(QString::fromStdString(simulation)).ok());
+    QVERIFY(run.window->Windows().Graph().AddSimulation(QString::fromStdString(simulation)).ok());
     const std::string pdf = dir_->file("simulated.pdf");
     run.dialogs.fileAnswers = {QString::fromStdString(pdf)};
     run.window->FlightReport1->trigger();

@@ -136,7 +136,7 @@ private slots:
     log.FlightsGrid->sortByColumn(log.model().columnCount() - 1, Qt::AscendingOrder);
     log.FlightsGrid->selectAll();
     log.CompareButtonClick();
-    TChartForm& graph = window().Graph();
+    TChartForm& graph = window().Windows().Graph();
     QVERIFY(graph.isVisible());
     QCOMPARE(window().CurrentFileName(), QString::fromStdString(first));
     QCOMPARE(graph.ComparedFlights().Count(), 2);

@@ -76,13 +76,13 @@ private slots:
     TForm1& window = *run.window;
     const QColor wall(10, 20, 30), crossHair(0, 0, 255);
     run.dialogs.colourAnswers = {wall, crossHair};
-    window.Graph().ChartBackground1Click();
-    window.Graph().CrossHairs1Click();
-    QCOMPARE(window.Graph().Chart1->BackWallColour(), wall);
-    QCOMPARE(window.MotorAnalysisForm().Chart1->BackWallColour(), wall);
-    QCOMPARE(window.CDCalcForm().Chart1->BackWallColour(), wall);
-    QCOMPARE(window.MotorAnalysisForm().CrossHairColour(), crossHair);
-    QCOMPARE(window.CDCalcForm().CrossHairColour(), crossHair);
+    window.Windows().Graph().ChartBackground1Click();
+    window.Windows().Graph().CrossHairs1Click();
+    QCOMPARE(window.Windows().Graph().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.Windows().MotorAnalysisForm().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.Windows().CDCalcForm().Chart1->BackWallColour(), wall);
+    QCOMPARE(window.Windows().MotorAnalysisForm().CrossHairColour(), crossHair);
+    QCOMPARE(window.Windows().CDCalcForm().CrossHairColour(), crossHair);
     QCOMPARE(window.context().settings().ChartBackgroundColor, SettingFromColour(wall));
     QCOMPARE(window.context().settings().ChartCrossHairColor, SettingFromColour(crossHair));
   }
@@ -672,9 +672,11 @@ private slots:
     run.window->About1Click();
     QCOMPARE(run.dialogs.calls.size(), size_t{1});
     QCOMPARE(run.dialogs.calls[0].kind, DialogCall::Modal);
-    QVERIFY(run.window->AboutBox().BuiltOnText().startsWith(QStringLiteral("Built on: ")));
+    QVERIFY(
+        run.window->Windows().AboutBox().BuiltOnText().startsWith(QStringLiteral("Built on: ")));
     // The credit text is greyed but not announced as unavailable.
-    auto* credits = run.window->AboutBox().findChild<QLabel*>(QStringLiteral("CreditsText"));
+    auto* credits =
+        run.window->Windows().AboutBox().findChild<QLabel*>(QStringLiteral("CreditsText"));
     QVERIFY(credits != nullptr);
     QVERIFY(!QAccessible::queryAccessibleInterface(credits)->state().disabled);
     // The two tables are named for screen readers.

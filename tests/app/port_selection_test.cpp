@@ -91,7 +91,7 @@ private slots:
     QCoreApplication::sendPostedEvents();
     QCOMPARE(QString::fromStdString(run_->window->context().link().PortName()), Link(1));
     QCOMPARE(run_->window->StatusPanelText(0), Link(1));
-    QCOMPARE(run_->window->Diagnostics().StatusPanelText(0), Link(1));
+    QCOMPARE(run_->window->Windows().Diagnostics().StatusPanelText(0), Link(1));
     QCOMPARE(emulators_[0]->Received(), (std::vector<uint8_t>{'\r', '\r'}));
     QVERIFY(run_->dialogs.Messages().empty());
   }
@@ -111,7 +111,7 @@ private slots:
     QCOMPARE(run_->dialogs.Messages().front().caption, QStringLiteral("Serial Open Error"));
     QVERIFY(run_->dialogs.Messages().front().text.startsWith("Cannot Connect to " + Link(1)));
     QCOMPARE(run_->window->StatusPanelText(0), Link(1) + " open ERROR");
-    QCOMPARE(run_->window->Diagnostics().StatusPanelText(0), Link(1) + " open ERROR");
+    QCOMPARE(run_->window->Windows().Diagnostics().StatusPanelText(0), Link(1) + " open ERROR");
     QVERIFY(!run_->window->context().link().IsConnected());
   }
 

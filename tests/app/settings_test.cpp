@@ -67,7 +67,7 @@ private slots:
     QCOMPARE(run.window->StatusPanelText(0), QStringLiteral("COM Port not set"));
     // The diagnostics window's first panel says the same; Peek, Poke and the
     // Advanced items are for those who set PeekPoke.
-    const TV2_AltimeterDiagsForm& diags = run.window->Diagnostics();
+    const TV2_AltimeterDiagsForm& diags = run.window->Windows().Diagnostics();
     QCOMPARE(diags.StatusPanelText(0), QStringLiteral("COM Port not set"));
     for (const QPushButton* button : {diags.PeekButton, diags.PokeButton}) {
       QVERIFY(button->isHidden());
@@ -101,7 +101,7 @@ private slots:
     QCOMPARE(settings.MotorsCol[3], 64);
     QCOMPARE(settings.ChartCrossHairColor, 255);
     QCOMPARE(run.window->context().db().OnPadIsZeroG, uint8_t{0});
-    const TV2_AltimeterDiagsForm& diags = run.window->Diagnostics();
+    const TV2_AltimeterDiagsForm& diags = run.window->Windows().Diagnostics();
     for (const QPushButton* button : {diags.PeekButton, diags.PokeButton}) {
       QVERIFY(!button->isHidden());
       QVERIFY(button->isEnabled());

@@ -24,7 +24,7 @@ class SimulationOverlayTest : public QObject {
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<RunningWindow> run_;
 
-  TChartForm& graph() { return run_->window->Graph(); }
+  TChartForm& graph() { return run_->window->Windows().Graph(); }
   KavroChart& chart() { return *graph().Chart1; }
 
   // The simulation of the held flight's plan (the generator's default).

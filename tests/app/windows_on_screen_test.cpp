@@ -98,7 +98,7 @@ private slots:
     main.ProfileEditor1Click();
     main.FlightLog1Click();
     main.ExportInterpretedDataClick();
-    main.Graph().SimulationComparison1Click();
+    main.Windows().Graph().SimulationComparison1Click();
     QStringList offScreen;
     int windows = 0;
     for (QWidget* window : QList<QWidget*>{&main} + main.findChildren<QWidget*>()) {

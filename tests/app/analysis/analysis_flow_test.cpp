@@ -32,7 +32,7 @@ class AnalysisFlowTest : public QObject {
 
   void ApplyLaunchPressure(const QString& text) {
     window().FlightInformation1->trigger();
-    TFlightInfoForm& info = window().FlightInfoForm();
+    TFlightInfoForm& info = window().Windows().FlightInfoForm();
     Type(info.LaunchPressureEdit2, text);
     info.OKButton->click();
   }
@@ -60,8 +60,8 @@ private slots:
     QCOMPARE(dialogs().MessageLines().mid(atStart),
              QStringList({"No Data Loaded: There is no data file loaded",
                           "No Data Loaded: There is no data file loaded"}));
-    QVERIFY(!window().MotorAnalysisForm().isVisible());
-    QVERIFY(!window().CDCalcForm().isVisible());
+    QVERIFY(!window().Windows().MotorAnalysisForm().isVisible());
+    QVERIFY(!window().Windows().CDCalcForm().isVisible());
   }
 
   void FromTheFlightInformationToTheThreeExports() {
@@ -76,12 +76,12 @@ private slots:
         "Rocket & Motor Parameters Not Defined: Please enter all rocket information in the Motor "
         "Analysis\npage of the Flight Information form.");
     QCOMPARE(dialogs().MessageLines().mid(atStart), QStringList({refused, refused}));
-    QVERIFY(!window().MotorAnalysisForm().isVisible());
+    QVERIFY(!window().Windows().MotorAnalysisForm().isVisible());
 
     ApplyLaunchPressure(QStringLiteral("30.220"));
     QCOMPARE(db().LaunchPressure, 30.22f);
     window().MotorAnalysis1->trigger();
-    TMotorAnalysisForm& motor = window().MotorAnalysisForm();
+    TMotorAnalysisForm& motor = window().Windows().MotorAnalysisForm();
     QVERIFY(motor.isVisible());
     QVERIFY(motor.Analysis().ThrustDone());
     QVERIFY(motor.Chart1->PointCount(0) > 0);
@@ -107,7 +107,7 @@ private slots:
     QVERIFY(motor.Analysis().ThrustDone());
 
     window().CDCalculator1->trigger();
-    TCD_CalcForm& drag = window().CDCalcForm();
+    TCD_CalcForm& drag = window().Windows().CDCalcForm();
     QVERIFY(drag.isVisible());
     QVERIFY(drag.Analysis().DragDone());
 

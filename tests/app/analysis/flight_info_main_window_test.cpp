@@ -20,7 +20,7 @@ class FlightInfoMainWindowTest : public QObject {
   QLocale localeBefore_;
   std::unique_ptr<TempDir> dir_;
   std::unique_ptr<RunningWindow> run_;
-  TFlightInfoForm& form() { return run_->window->FlightInfoForm(); }
+  TFlightInfoForm& form() { return run_->window->Windows().FlightInfoForm(); }
   RocketDB& db() { return run_->window->context().db(); }
 
 private slots:

@@ -210,7 +210,7 @@ private slots:
     TempDir dir;
     RunningWindow run;
     QVERIFY(run.StartWithoutPort(dir));
-    TV2_AltimeterOptionsForm& options = run.window->AltimeterOptions();
+    TV2_AltimeterOptionsForm& options = run.window->Windows().AltimeterOptions();
     QVERIFY(!options.isVisible());
     run.window->ProfileEditor1->trigger();
     QVERIFY(options.isVisible());

@@ -45,9 +45,9 @@ private slots:
   void AHangUpMidCalibrationLeavesNoWindowDisabled() {
     TForm1& window = *run_->window;
     TVORN2& altimeter = window.context().altimeter();
-    TV2_AltimeterCalibrationForm& form = window.Calibration().CalibrationForm();
+    TV2_AltimeterCalibrationForm& form = window.Windows().Calibration().CalibrationForm();
     run_->dialogs.messageAnswers = {kButtonOk};
-    window.Calibration().CalibrateAltimeter1Click();
+    window.Windows().Calibration().CalibrateAltimeter1Click();
     window.TaskTimerTimer();
     QVERIFY(!window.isEnabled());
     // The calibration window is not disabled with the main window.
@@ -69,7 +69,7 @@ private slots:
     window.TaskTimerTimer();
     QVERIFY(window.isEnabled());
     // With the line gone the next start is refused.
-    window.Calibration().CalibrateAltimeter1Click();
+    window.Windows().Calibration().CalibrateAltimeter1Click();
     QVERIFY(
         run_->dialogs.MessageLines().back().startsWith(QStringLiteral("Altimeter comm problem: ")));
   }

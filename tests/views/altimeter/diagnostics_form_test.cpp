@@ -105,8 +105,8 @@ private slots:
       button->click();
     QCOMPARE(dialogs.MessageLines(), (QStringList{kRefusal, kRefusal, kRefusal, kRefusal}));
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!altimeter.window().SensorDisplay().isVisible());
-    QVERIFY(!altimeter.window().Progress().isVisible());
+    QVERIFY(!altimeter.window().Windows().SensorDisplay().isVisible());
+    QVERIFY(!altimeter.window().Windows().Progress().isVisible());
     QVERIFY(!altimeter.link().replies().PyroStatusRequested);
     QVERIFY(!altimeter.link().replies().VersionInfoRequested);
     QCOMPARE(altimeter.emulator().Received(), Bytes("\r")); // the link-up's CR alone
@@ -129,7 +129,7 @@ private slots:
   void PyroStatusIsShownInTheStatusWindow() {
     EmulatedAltimeterWindow altimeter;
     QVERIFY(altimeter.Start()); // the emulator's pyro reply is 0x40, 0x04
-    TV2_AltimeterStatusForm& status = altimeter.window().AltimeterStatus();
+    TV2_AltimeterStatusForm& status = altimeter.window().Windows().AltimeterStatus();
     QCOMPARE(status.SW1Label->text(), QStringLiteral("N/A"));
     altimeter.diags().Boomers->click();
     QVERIFY(altimeter.TickUntil([&] { return status.isVisible(); }));
@@ -161,7 +161,7 @@ private slots:
     QVERIFY(altimeter.Settle());
     QVERIFY(altimeter.TickUntil([&] { return !replies.PyroStatusReady; }));
     QVERIFY(altimeter.dialogs().Messages().empty());
-    QVERIFY(!altimeter.window().AltimeterStatus().isVisible());
+    QVERIFY(!altimeter.window().Windows().AltimeterStatus().isVisible());
 
     altimeter.diags().FWVersion->click();
     QVERIFY(altimeter.TickUntil([&] { return !altimeter.dialogs().Messages().empty(); }));
@@ -212,9 +212,9 @@ private slots:
     QVERIFY(altimeter.Start({}, true));
     TForm1& window = altimeter.window();
     // The peek and poke windows belong to the diagnostics window.
-    const QList<QWidget*> windows = {&altimeter.diags(), &window.SensorDisplay(),
-                                     &window.AltimeterStatus(), &window.Progress(),
-                                     &window.PortSelection()};
+    const QList<QWidget*> windows = {
+        &altimeter.diags(), &window.Windows().SensorDisplay(), &window.Windows().AltimeterStatus(),
+        &window.Windows().Progress(), &window.Windows().PortSelection()};
     for (QWidget* top : windows) {
       for (QWidget* control : top->findChildren<QWidget*>()) {
         const bool operated = control->inherits("QAbstractButton") ||

@@ -45,7 +45,7 @@ bool EmulatedAltimeterWindow::Settle() {
 }
 
 TV2_AltimeterDiagsForm& EmulatedAltimeterWindow::diags() {
-  return run.window->Diagnostics();
+  return run.window->Windows().Diagnostics();
 }
 
 AltimeterLink& EmulatedAltimeterWindow::link() {

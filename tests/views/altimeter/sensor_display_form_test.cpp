@@ -24,7 +24,7 @@ private slots:
     options.sensorAcc = 612;
     EmulatedAltimeterWindow altimeter;
     QVERIFY(altimeter.Start(options));
-    TV2_SensorDisplayForm& sensors = altimeter.window().SensorDisplay();
+    TV2_SensorDisplayForm& sensors = altimeter.window().Windows().SensorDisplay();
     QCOMPARE(sensors.windowTitle(), QStringLiteral("Live Sensor Data"));
     QCOMPARE(sensors.BaroLiveDataRawADLabel->text(), QStringLiteral("0"));
     QCOMPARE(sensors.AccLiveDataLabel->text(), QStringLiteral("512"));
@@ -82,7 +82,7 @@ private slots:
   void AHangUpWhileStreamingIsToldAndTheWindowPutAway() {
     EmulatedAltimeterWindow altimeter;
     QVERIFY(altimeter.Start());
-    TV2_SensorDisplayForm& sensors = altimeter.window().SensorDisplay();
+    TV2_SensorDisplayForm& sensors = altimeter.window().Windows().SensorDisplay();
     altimeter.diags().SensorTest->click();
     QVERIFY(QTest::qWaitFor([&] { return sensors.isVisible(); }, kLinkWait));
     altimeter.emulator().Stop();
