@@ -202,7 +202,7 @@ struct StreamFigures {
 // bytes a frame) from a thread of their own, as the port thread would.
 StreamFigures StreamSensors(double seconds) {
   constexpr int kFramesPerSecond = kavro::sim::AltimeterEmulator::kBytesPerSecond / 6;
-  kavro::RocketDB replies;
+  kavro::AltimeterReplies replies;
   DiscardedOutput output;
   kavro::QtAltimeterListener listener;
   kavro::TVORN2 engine(replies, output, listener);

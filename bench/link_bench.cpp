@@ -47,10 +47,10 @@ const std::vector<uint8_t>& DownloadReply() {
 
 void ReceiveByteThroughput(benchmark::State& state) {
   const std::vector<uint8_t>& reply = DownloadReply();
-  RocketDB db;
+  AltimeterReplies replies;
   NullOutput output;
   AltimeterListener listener;
-  TVORN2 engine(db, output, listener);
+  TVORN2 engine(replies, output, listener);
   for (auto _ : state) {
     engine.LinkUp(1);
     engine.ReceiveByte('>');

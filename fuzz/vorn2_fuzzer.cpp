@@ -90,9 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
   kavro::RocketDB db;
+  kavro::AltimeterReplies replies;
   NullOutput output;
   ApplyingListener listener(db);
-  kavro::TVORN2 engine(db, output, listener);
+  kavro::TVORN2 engine(replies, output, listener);
   engine.LinkUp(1);
   engine.ReceiveByte('>');
   engine.ReceiveByte('>');

@@ -93,6 +93,11 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   connect(listener_.get(), &QtAltimeterListener::downloadFinished, this,
           &TForm1::OnDownloadFinished);
   connect(listener_.get(), &QtAltimeterListener::downloadFailed, this, &TForm1::OnDownloadFailed);
+  // A reply the user asked for is shown as soon as it has been stored.
+  connect(listener_.get(), &QtAltimeterListener::pyroReplyStored, this,
+          &TForm1::ShowPyroStatusWhenReady);
+  connect(listener_.get(), &QtAltimeterListener::versionReplyStored, this,
+          &TForm1::ShowVersionWhenReady);
 
   FlightDocument& flight = context_.document();
   estimate_ = new BestEstimate(flight, this);
@@ -452,17 +457,14 @@ void TForm1::DownloadFlightData1Click() {
   // The download replaces the held flight once it arrives.
   if (!MayReplaceHeldFlight())
     return;
-  if (!altimeter.StartDownload())
+  if (!altimeter.StartDownload().ok())
     refuse();
 }
 
 void TForm1::TaskTimerTimer() {
   if (!context_.HasObjects())
     return;
-  // 1. Pyro status, 2. version, in this order.
-  ShowPyroStatusWhenReady();
-  ShowVersionWhenReady();
-  // 3. Calibration: one step of its dialogue while it runs.
+  // Calibration: one step of its dialogue while it runs.
   windows_->Calibration().TaskTimerStep();
   // Last, a wait that overran is told, once per wait.
   WatchLink();

@@ -11,10 +11,10 @@
 #include "app/app_context.h"
 #include "app/app_settings.h"
 #include "app/app_windows.h"
+#include "core/downloaded_flight.h"
 #include "core/flight_loader.h"
 #include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
-#include "link/downloaded_flight.h"
 #include "link/link_watch.h"
 
 class QAction;
@@ -207,7 +207,7 @@ private:
 
   // The altimeter windows (main_window_altimeter.cpp).
   AltimeterAccess MakeAltimeterAccess();
-  // Task timer steps: a reply the user asked for is shown, one that nobody
+  // On a stored reply: one the user asked for is shown, one that nobody
   // asked for is consumed silently.
   void ShowPyroStatusWhenReady();
   void ShowVersionWhenReady();

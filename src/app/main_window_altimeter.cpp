@@ -1,5 +1,5 @@
 // The main window's altimeter windows: the COM port dialog, the diagnostics
-// window, the task timer's replies and the download's progress.
+// window, the replies the user asked for and the download's progress.
 #include <QGuiApplication>
 
 #include "app/main_window.h"
@@ -49,7 +49,9 @@ void TForm1::Com1Click() {
 }
 
 void TForm1::ShowPyroStatusWhenReady() {
-  RocketDB& replies = context_.link().replies();
+  if (!context_.HasObjects())
+    return;
+  AltimeterReplies& replies = context_.link().replies();
   if (!replies.PyroStatusReady.exchange(false))
     return;
   if (!replies.PyroStatusRequested.exchange(false))
@@ -59,7 +61,9 @@ void TForm1::ShowPyroStatusWhenReady() {
 }
 
 void TForm1::ShowVersionWhenReady() {
-  RocketDB& replies = context_.link().replies();
+  if (!context_.HasObjects())
+    return;
+  AltimeterReplies& replies = context_.link().replies();
   if (!replies.VersionInfoReady.exchange(false))
     return;
   if (!replies.VersionInfoRequested.exchange(false))

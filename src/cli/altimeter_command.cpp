@@ -103,25 +103,21 @@ bool Confirm(const std::string& caption) {
   return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-Status Refused() {
-  return Status::Fail(OneLine(TVORN2::kRefusalText));
-}
-
 // Waits for the write transaction's answers and the prompt after it.
 Status FinishWrite(LinkSession& session, int32_t answers, const std::string& what) {
   Status status = session.WaitUntil(
-      [answers](const LinkEvents& e) { return e.writesAnswered >= answers; }, what);
+      [answers](const LinkEvents& e) { return e.command().writesAnswered >= answers; }, what);
   if (status.ok())
     status = session.WaitReady("the prompt after " + what);
   if (!status.ok())
     return status;
-  std::vector<uint8_t> refused;
-  session.WithEvents([&](LinkEvents& e) { refused = e.refusedAddresses; });
+  std::vector<SettingsByte> refused;
+  session.WithEvents([&](LinkEvents& e) { refused = e.command().refused; });
   if (refused.empty())
     return Status::Ok();
   std::string addresses;
-  for (uint8_t address : refused)
-    addresses += fmt::format("{}0x{:02X}", addresses.empty() ? "" : ", ", address);
+  for (const SettingsByte& byte : refused)
+    addresses += fmt::format("{}0x{:02X}", addresses.empty() ? "" : ", ", byte.address);
   return Status::Fail(
       fmt::format("the altimeter's echo did not match at {} (answered N)", addresses));
 }
@@ -129,14 +125,14 @@ Status FinishWrite(LinkSession& session, int32_t answers, const std::string& wha
 // Fails when the altimeter sent two different copies of a byte that was
 // read: its field was not read and holds an old value, so nothing is shown.
 Status ReadsAgreed(LinkSession& session) {
-  std::vector<std::array<uint8_t, 3>> disagreed;
-  session.WithEvents([&](LinkEvents& e) { disagreed = e.disagreedReads; });
+  std::vector<TransactionOutcome::Disagreement> disagreed;
+  session.WithEvents([&](LinkEvents& e) { disagreed = e.command().disagreed; });
   if (disagreed.empty())
     return Status::Ok();
   std::string bytes;
-  for (const auto& [address, first, second] : disagreed)
-    bytes += fmt::format("{}0x{:02X} (0x{:02X} and 0x{:02X})", bytes.empty() ? "" : ", ", address,
-                         first, second);
+  for (const auto& [byte, first, second] : disagreed)
+    bytes += fmt::format("{}0x{:02X} (0x{:02X} and 0x{:02X})", bytes.empty() ? "" : ", ",
+                         byte.address, first, second);
   return Status::Fail(fmt::format("the two copies of settings memory byte{} {} disagreed; nothing "
                                   "was read",
                                   disagreed.size() > 1 ? "s" : "", bytes));
@@ -144,21 +140,21 @@ Status ReadsAgreed(LinkSession& session) {
 
 Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& session) {
   TVORN2& engine = session.engine();
-  const RocketDB& replies = session.replies();
+  const AltimeterReplies& replies = session.replies();
   if (action == "version") {
-    if (!engine.RequestVersion())
-      return Refused();
-    Status status =
-        session.WaitUntil([](const LinkEvents& e) { return e.versionStored; }, "the version reply");
+    if (Status sent = engine.RequestVersion(); !sent.ok())
+      return sent;
+    Status status = session.WaitUntil([](const LinkEvents& e) { return e.command().replyStored; },
+                                      "the version reply");
     if (status.ok())
       std::cout << VersionInfoText(replies);
     return status;
   }
   if (action == "pyro") {
-    if (!engine.RequestPyroStatus())
-      return Refused();
-    Status status =
-        session.WaitUntil([](const LinkEvents& e) { return e.pyroStored; }, "the pyro status");
+    if (Status sent = engine.RequestPyroStatus(); !sent.ok())
+      return sent;
+    Status status = session.WaitUntil([](const LinkEvents& e) { return e.command().replyStored; },
+                                      "the pyro status");
     if (!status.ok())
       return status;
     PyroStatusTexts texts = DecodePyroStatus(replies.PyroStatusA, replies.PyroStatusB);
@@ -170,16 +166,16 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     char command = 'z';
     if (action == "fire")
       command = o.fireChannel == "apogee" ? '1' : '2';
-    if (!engine.SendCommandByte(command))
-      return Refused();
+    if (Status sent = engine.SendCommandByte(command); !sent.ok())
+      return sent;
     Status status = session.WaitReady("the prompt after the command");
     if (status.ok())
       std::cout << (action == "chirp" ? "Chirp sent\n" : "Fire " + o.fireChannel + " sent\n");
     return status;
   }
   if (action == "sensors") {
-    if (!engine.BeginSensorStream())
-      return Refused();
+    if (Status sent = engine.BeginSensorStream(); !sent.ok())
+      return sent;
     const size_t count = static_cast<size_t>(o.count);
     Status status = session.WaitUntil(
         [count](const LinkEvents& e) { return e.acc.size() >= count && e.baro.size() >= count; },
@@ -198,10 +194,10 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     return status;
   }
   if (action == "profile-read") {
-    if (!engine.ReadProfile(o.profileNumber))
-      return Refused();
-    Status status =
-        session.WaitUntil([](const LinkEvents& e) { return e.profileRead; }, "the profile");
+    if (Status sent = engine.ReadProfile(o.profileNumber); !sent.ok())
+      return sent;
+    Status status = session.WaitUntil(
+        [](const LinkEvents& e) { return e.command().profile.has_value(); }, "the profile");
     if (status.ok())
       status = ReadsAgreed(session);
     if (status.ok())
@@ -211,16 +207,16 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
   if (action == "profile-write") {
     const Profile profile =
         o.profileNumber == 1 ? ProfileFromFields(o.profile1) : ProfileFromFields(o.profile2);
-    if (!engine.WriteProfile(o.profileNumber, profile))
-      return Refused();
+    if (Status sent = engine.WriteProfile(o.profileNumber, profile); !sent.ok())
+      return sent;
     Status status = FinishWrite(session, kProfileBytes, "the profile write");
     if (status.ok())
       std::cout << "Profile " << o.profileNumber << " written\n";
     return status;
   }
   if (action == "telemetry-read") {
-    if (engine.ReadTelemetryChannel() != 0)
-      return Refused();
+    if (Status sent = engine.ReadTelemetryChannel(); !sent.ok())
+      return sent;
     Status status = session.WaitReady("the telemetry channel");
     if (status.ok())
       status = ReadsAgreed(session);
@@ -228,33 +224,33 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
       return status;
     bool read = false;
     session.WithEvents([&](LinkEvents& e) {
-      read = e.channelRead;
+      read = e.command().channel.has_value();
       if (read)
-        std::cout << "Telemetry channel: " << e.channel << "\n";
+        std::cout << "Telemetry channel: " << *e.command().channel << "\n";
     });
     if (status.ok() && !read)
       return Status::Fail("the two copies of the telemetry channel disagreed");
     return status;
   }
   if (action == "telemetry-write") {
-    if (engine.WriteTelemetryChannel(o.channel) != 0)
-      return Refused();
+    if (Status sent = engine.WriteTelemetryChannel(o.channel); !sent.ok())
+      return sent;
     Status status = FinishWrite(session, 1, "the telemetry channel write");
     if (status.ok())
       std::cout << "Telemetry channel " << o.channel << " written\n";
     return status;
   }
   if (action == "latch-read") {
-    if (engine.ReadLatchTimes() != 0)
-      return Refused();
+    if (Status sent = engine.ReadLatchTimes(); !sent.ok())
+      return sent;
     Status status = session.WaitReady("the latch times");
     if (status.ok())
       status = ReadsAgreed(session);
     bool read = false;
     std::array<float, 4> t{};
     session.WithEvents([&](LinkEvents& e) {
-      read = e.latchRead;
-      t = e.latchTimes;
+      read = e.command().latchTimes.has_value();
+      t = e.command().latchTimes.value_or(t);
     });
     if (!status.ok())
       return status;
@@ -271,16 +267,16 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     std::array<float, 4> t{};
     for (size_t i = 0; i < 4; ++i)
       t[i] = static_cast<float>(o.latchTimes.at(i));
-    if (engine.WriteLatchTimes(t) != 0)
-      return Refused();
+    if (Status sent = engine.WriteLatchTimes(t); !sent.ok())
+      return sent;
     Status status = FinishWrite(session, 8, "the latch-time write");
     if (status.ok())
       std::cout << "Latch times written\n";
     return status;
   }
   if (action == "peek") {
-    if (!engine.PeekMemory(o.location))
-      return Refused();
+    if (Status sent = engine.PeekMemory(o.location); !sent.ok())
+      return sent;
     Status status = session.WaitReady("the byte at " + o.locationText);
     if (status.ok())
       status = ReadsAgreed(session);
@@ -289,8 +285,8 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     bool read = false;
     uint8_t value = 0;
     session.WithEvents([&](LinkEvents& e) {
-      read = e.byteRead;
-      value = e.byteValue;
+      read = e.command().byte.has_value();
+      value = e.command().byte.value_or(0);
     });
     if (!read)
       return Status::Fail("the altimeter sent no byte for location " + o.locationText);
@@ -299,8 +295,8 @@ Status RunAction(const std::string& action, AltimeterOptions& o, LinkSession& se
     return status;
   }
   if (action == "poke") {
-    if (!engine.PokeMemory(o.location, o.value))
-      return Refused();
+    if (Status sent = engine.PokeMemory(o.location, o.value); !sent.ok())
+      return sent;
     Status status = FinishWrite(session, 1, "the poke");
     if (status.ok())
       std::cout << fmt::format("Stored {} (0x{:02X}) at location {} (0x{:02X})\n", o.value, o.value,

@@ -30,10 +30,6 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-Status Refused() {
-  return Status::Fail(OneLine(TVORN2::kRefusalText));
-}
-
 // Reads one line of standard input: Enter on a terminal, a line from a script.
 bool ReadLine(std::string& line) {
   return static_cast<bool>(std::getline(std::cin, line));
@@ -92,17 +88,21 @@ bool AskToStore() {
 
 // Writes the six bytes, each confirmed by its echo.
 Status StoreCalibration(LinkSession& session, const CalibrationResults& results) {
-  if (!session.engine().WriteMemoryBytes(results.bytes))
-    return Refused();
+  if (Status sent = session.engine().WriteMemoryBytes(results.bytes); !sent.ok())
+    return sent;
   const int32_t count = static_cast<int32_t>(results.bytes.size());
   Status status = session.WaitUntil(
-      [count](const LinkEvents& e) { return e.writesAnswered >= count; }, "the calibration write");
+      [count](const LinkEvents& e) { return e.command().writesAnswered >= count; },
+      "the calibration write");
   if (status.ok())
     status = session.WaitReady("the prompt after the calibration write");
   if (!status.ok())
     return status;
   std::vector<uint8_t> refused;
-  session.WithEvents([&](LinkEvents& e) { refused = e.refusedAddresses; });
+  session.WithEvents([&](LinkEvents& e) {
+    for (const SettingsByte& byte : e.command().refused)
+      refused.push_back(byte.address);
+  });
   if (!refused.empty())
     return Status::Fail(OneLine(CalibrationRefusedText(refused)));
   return Status::Ok();
@@ -111,7 +111,7 @@ Status StoreCalibration(LinkSession& session, const CalibrationResults& results)
 Status Calibrate(LinkSession& session, const CalibrateOptions& o) {
   TVORN2& engine = session.engine();
   if (!engine.IsReady())
-    return Refused();
+    return Status::Fail(TVORN2::kRefusalLine);
   engine.CalSampleCount = 0;
   engine.CalibrationActive = false;
   for (auto& sum : engine.CalSums)
@@ -144,13 +144,13 @@ Status Calibrate(LinkSession& session, const CalibrateOptions& o) {
 // Prints what the file and the altimeter say; fails when the file is not
 // for this altimeter or not in the file format.
 Status CheckFirmware(LinkSession& session, const std::string& path, const FirmwareHeader& header) {
-  if (!session.engine().RequestVersion())
-    return Refused();
-  Status status =
-      session.WaitUntil([](const LinkEvents& e) { return e.versionStored; }, "the version reply");
+  if (Status sent = session.engine().RequestVersion(); !sent.ok())
+    return sent;
+  Status status = session.WaitUntil([](const LinkEvents& e) { return e.command().replyStored; },
+                                    "the version reply");
   if (!status.ok())
     return status;
-  const RocketDB& altimeter = session.replies();
+  const AltimeterReplies& altimeter = session.replies();
   std::cout << "Firmware file: " << path << "\n"
             << fmt::sprintf("New FW version: %d.%d for %d.%d\n", header.major, header.minor,
                             header.hardwareType, header.sensorCode)

@@ -8,9 +8,9 @@
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
+#include "core/downloaded_flight.h"
 #include "core/file_io.h"
 #include "core/kdf_file.h"
-#include "link/downloaded_flight.h"
 #include "link/link_watch.h"
 
 namespace kavro::cli {
@@ -100,7 +100,7 @@ int RunDownload(const DownloadOptions& options) {
   LinkSession session(std::chrono::seconds(options.timeoutSeconds), options.trace);
   ProgressBar bar;
   Status status = session.Connect(options.port);
-  if (status.ok() && !session.engine().StartDownload())
+  if (status.ok() && !session.engine().StartDownload().ok())
     status = Status::Fail("the altimeter is not ready for a download");
   if (status.ok())
     status = session.WaitUntil(

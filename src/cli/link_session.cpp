@@ -66,7 +66,10 @@ Status LinkSession::Finish() {
 }
 
 void LinkSession::LinkStateChanged(LinkState state) {
-  Changed([&] { state_ = state; });
+  Changed([&] {
+    state_ = state;
+    events_.transactions.LinkStateChanged(state);
+  });
 }
 void LinkSession::PortClosed() {
   Changed([&] { events_.hungUp = true; });
@@ -78,10 +81,10 @@ void LinkSession::AccValue(int32_t counts) {
   Changed([&] { events_.acc.push_back(counts); });
 }
 void LinkSession::VersionReplyStored() {
-  Changed([&] { events_.versionStored = true; });
+  Changed([&] { events_.transactions.VersionReplyStored(); });
 }
 void LinkSession::PyroReplyStored() {
-  Changed([&] { events_.pyroStored = true; });
+  Changed([&] { events_.transactions.PyroReplyStored(); });
 }
 void LinkSession::DownloadProgress(int32_t position, int32_t maximum) {
   // Every record lands here; only the waiting command looks at it.
@@ -96,38 +99,22 @@ void LinkSession::DownloadFailed(const std::string& why) {
   Changed([&] { events_.failure = why; });
 }
 void LinkSession::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
-  Changed([&] { events_.disagreedReads.push_back({address, first, second}); });
+  Changed([&] { events_.transactions.MemoryReadDisagreed(address, first, second); });
 }
 void LinkSession::MemoryWriteAnswered(uint8_t address, bool matched) {
-  Changed([&] {
-    ++events_.writesAnswered;
-    if (!matched)
-      events_.refusedAddresses.push_back(address);
-  });
+  Changed([&] { events_.transactions.MemoryWriteAnswered(address, matched); });
 }
-void LinkSession::MemoryByteRead(uint8_t, uint8_t value) {
-  Changed([&] {
-    events_.byteRead = true;
-    events_.byteValue = value;
-  });
+void LinkSession::MemoryByteRead(uint8_t address, uint8_t value) {
+  Changed([&] { events_.transactions.MemoryByteRead(address, value); });
 }
-void LinkSession::ProfileRead(int32_t, const Profile& profile) {
-  Changed([&] {
-    events_.profileRead = true;
-    events_.profile = profile;
-  });
+void LinkSession::ProfileRead(int32_t profileNumber, const Profile& profile) {
+  Changed([&] { events_.transactions.ProfileRead(profileNumber, profile); });
 }
 void LinkSession::TelemetryChannelRead(int32_t channel) {
-  Changed([&] {
-    events_.channelRead = true;
-    events_.channel = channel;
-  });
+  Changed([&] { events_.transactions.TelemetryChannelRead(channel); });
 }
 void LinkSession::LatchTimesRead(const std::array<float, 4>& seconds) {
-  Changed([&] {
-    events_.latchTimes = seconds;
-    events_.latchRead = true;
-  });
+  Changed([&] { events_.transactions.LatchTimesRead(seconds); });
 }
 
 } // namespace kavro::cli

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/rocket_db.h"
 #include "core/status.h"
 #include "link/altimeter_link.h"
 #include "link/link_watch.h"
+#include "link/transaction_recorder.h"
 
 namespace kavro::cli {
 
@@ -24,20 +24,10 @@ struct LinkEvents {
   std::string failure;
   std::vector<BaroReading> baro;
   std::vector<int32_t> acc;
-  bool versionStored = false;
-  bool pyroStored = false;
-  bool profileRead = false;
-  Profile profile;
-  bool channelRead = false;
-  int32_t channel = 0;
-  bool byteRead = false; // a peeked byte, its copies agreeing
-  uint8_t byteValue = 0;
-  bool latchRead = false;
-  std::array<float, 4> latchTimes{};
-  std::vector<uint8_t> refusedAddresses; // writes answered "N"
-  // Reads whose two copies differed: address, first copy, second copy.
-  std::vector<std::array<uint8_t, 3>> disagreedReads;
-  int32_t writesAnswered = 0;
+  // What the command under way, or the last one, did.
+  TransactionRecorder transactions;
+
+  const TransactionOutcome& command() const { return transactions.Latest(); }
 };
 
 // One connection of the kavro tool to an altimeter: the link, and the
@@ -61,7 +51,7 @@ public:
 
   TVORN2& engine() { return link_.engine(); }
   // The altimeter's version and pyro replies.
-  const RocketDB& replies() { return link_.replies(); }
+  const AltimeterReplies& replies() { return link_.replies(); }
   // Runs f on the events under the lock.
   void WithEvents(const std::function<void(LinkEvents&)>& f);
   // Closes the port and writes the trace file, if one was asked for.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/rocket_db.h"
 #include "core/status.h"
 #include "link/altimeter_listener.h"
+#include "link/altimeter_replies.h"
 #include "link/byte_output.h"
 #include "link/byte_trace.h"
 #include "link/serial_event.h"
@@ -59,11 +59,9 @@ public:
 
   TVORN2& engine() { return engine_; }
   Tserial_event& port() { return port_; }
-  // The record the engine stores the altimeter's replies in (version and
-  // build date, pyro status, with their ready flags). It is the link's own,
-  // never the held flight: the program swaps the held flight record when a
-  // new flight arrives while the port thread may be storing a reply.
-  RocketDB& replies() { return replies_; }
+  // The altimeter's version and pyro replies, with their ready flags: the
+  // link's own, apart from every flight record.
+  AltimeterReplies& replies() { return replies_; }
 
   // Bytes the engine has taken from the port, and bytes it has queued to
   // it, since construction: a waiting command sees from these that the line
@@ -90,7 +88,7 @@ private:
   void RemoveCallbacks();
 
   AltimeterListener& listener_;
-  RocketDB replies_;
+  AltimeterReplies replies_;
   ByteTrace trace_;
   std::atomic<uint64_t> received_{0};
   std::atomic<uint64_t> sent_{0};

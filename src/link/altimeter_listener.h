@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "link/downloaded_flight.h"
+#include "core/downloaded_flight.h"
 #include "link/link_state.h"
 #include "link/profile_codec.h"
 #include "link/sensor_conversion.h"
@@ -35,7 +35,7 @@ public:
   virtual void BaroValue(const BaroReading& /*reading*/) {}
   virtual void AccValue(int32_t /*counts*/) {}
 
-  // The record's version or pyro fields were stored and their flag set.
+  // The version or pyro reply was stored in AltimeterReplies and its flag set.
   virtual void VersionReplyStored() {}
   virtual void PyroReplyStored() {}
 

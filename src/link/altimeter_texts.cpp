@@ -13,11 +13,11 @@ PyroStatusTexts DecodePyroStatus(int32_t statusA, int32_t statusB) {
   return texts;
 }
 
-std::string VersionInfoText(const RocketDB& db) {
+std::string VersionInfoText(const AltimeterReplies& replies) {
   return fmt::sprintf("HW Type:  %d\nFW Version:  %d.%d\nAcc Sensor Type:  %d\nBaro Sensor "
                       "Type:  %d\n\nBuild Date:  %s\n",
-                      db.HardwareType, db.FirmwareMajor, db.FirmwareMinor, db.AccSensorType,
-                      db.BaroSensorType, db.BuildDate);
+                      replies.HardwareType, replies.FirmwareMajor, replies.FirmwareMinor,
+                      replies.AccSensorType, replies.BaroSensorType, replies.BuildDate);
 }
 
 } // namespace kavro

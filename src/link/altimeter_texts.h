@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/rocket_db.h"
+#include "link/altimeter_replies.h"
 
 namespace kavro {
 
@@ -17,7 +17,7 @@ struct PyroStatusTexts {
 PyroStatusTexts DecodePyroStatus(int32_t statusA, int32_t statusB);
 
 inline constexpr const char* kVersionCaption = "Version Information";
-// The version message from the record's identity fields.
-std::string VersionInfoText(const RocketDB& db);
+// The version message from the version reply.
+std::string VersionInfoText(const AltimeterReplies& replies);
 
 } // namespace kavro

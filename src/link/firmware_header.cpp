@@ -44,17 +44,18 @@ Status ReadFirmwareHeader(const std::string& path, FirmwareHeader& header) {
   return Status::Ok();
 }
 
-int32_t SensorCode(const RocketDB& db) {
-  return db.AccSensorType * 16 + db.BaroSensorType;
+int32_t SensorCode(const AltimeterReplies& replies) {
+  return replies.AccSensorType * 16 + replies.BaroSensorType;
 }
 
 std::optional<std::string> FirmwareIncompatibility(const FirmwareHeader& header,
-                                                   const RocketDB& db) {
-  if (header.hardwareType == db.HardwareType && header.sensorCode == SensorCode(db))
+                                                   const AltimeterReplies& replies) {
+  if (header.hardwareType == replies.HardwareType && header.sensorCode == SensorCode(replies))
     return std::nullopt;
   return fmt::sprintf("The selected firmware file is for hardware type %d.%d\nYou have "
                       "%d.%d.\n\nIt is incompatible.",
-                      header.hardwareType, header.sensorCode, db.HardwareType, SensorCode(db));
+                      header.hardwareType, header.sensorCode, replies.HardwareType,
+                      SensorCode(replies));
 }
 
 std::optional<std::string> FirmwareFormatProblem(const FirmwareHeader& header) {

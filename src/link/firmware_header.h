@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "core/rocket_db.h"
 #include "core/status.h"
+#include "link/altimeter_replies.h"
 
 namespace kavro {
 
@@ -33,12 +33,12 @@ Status ParseFirmwareHeader(std::span<const uint8_t> bytes, FirmwareHeader& heade
 // Reads the header of a file; errors name the path.
 Status ReadFirmwareHeader(const std::string& path, FirmwareHeader& header);
 
-// The altimeter's sensor code from the record's identity.
-int32_t SensorCode(const RocketDB& db);
-// The incompatibility message when the file is not for the altimeter the
-// record describes; nothing when it is.
+// The altimeter's sensor code from its version reply.
+int32_t SensorCode(const AltimeterReplies& replies);
+// The incompatibility message when the file is not for the altimeter whose
+// version reply this is; nothing when it is.
 std::optional<std::string> FirmwareIncompatibility(const FirmwareHeader& header,
-                                                   const RocketDB& db);
+                                                   const AltimeterReplies& replies);
 // The bad-file message when the format marker is not 1; nothing when it is.
 // It is checked after the incompatibility, so a file of another format can be
 // reported as incompatible.

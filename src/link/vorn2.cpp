@@ -4,8 +4,8 @@
 
 namespace kavro {
 
-TVORN2::TVORN2(RocketDB& db, ByteOutput& port, AltimeterListener& listener)
-    : db_(db), port_(port), listener_(listener) {
+TVORN2::TVORN2(AltimeterReplies& replies, ByteOutput& port, AltimeterListener& listener)
+    : replies_(replies), port_(port), listener_(listener) {
   SetStatusText(0, "COM Port not set");
 }
 
@@ -44,10 +44,10 @@ void TVORN2::NotifyStateChange() {
   listener_.LinkStateChanged(linkState_);
 }
 
-bool TVORN2::Refuse(bool showMessage) {
+Status TVORN2::Refuse(bool showMessage) {
   if (showMessage)
     listener_.RefusalShown();
-  return false;
+  return Status::Fail(kRefusalLine);
 }
 
 void TVORN2::FailDownload(const std::string& why) {
@@ -98,7 +98,7 @@ bool TVORN2::IsReady() const {
   return linkState_ == LinkState::Ready;
 }
 
-bool TVORN2::SendCommandByte(char command) {
+Status TVORN2::SendCommandByte(char command) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
     return Refuse(true);
@@ -107,7 +107,7 @@ bool TVORN2::SendCommandByte(char command) {
   SetStatusTextLocked(1, "Altimeter Busy");
   Send(static_cast<uint8_t>(command));
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
 void TVORN2::SendClosingCommandLocked(int32_t number) {
@@ -116,27 +116,27 @@ void TVORN2::SendClosingCommandLocked(int32_t number) {
   Send(bytes, 2);
 }
 
-bool TVORN2::SendClosingCommand(int32_t number) {
+Status TVORN2::SendClosingCommand(int32_t number) {
   Lock lock(mutex_);
   // Its prompt is a wait of its own, even when the link was waiting already.
   afterLinkUp_ = false;
   ++waitNumber_;
   SendClosingCommandLocked(number);
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::StartRadioTest() {
+Status TVORN2::StartRadioTest() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
     return Refuse(true);
   linkState_ = LinkState::RadioTesting;
   Send('r');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::RequestPyroStatus() {
+Status TVORN2::RequestPyroStatus() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
     return Refuse(true);
@@ -144,10 +144,10 @@ bool TVORN2::RequestPyroStatus() {
   linkSubState_ = 1;
   Send('s');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::RequestVersion() {
+Status TVORN2::RequestVersion() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
     return Refuse(true);
@@ -157,13 +157,13 @@ bool TVORN2::RequestVersion() {
   versionLine_[1].clear();
   Send('v');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::StartDownload() {
+Status TVORN2::StartDownload() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return false;
+    return Refuse(false);
   listener_.DownloadStarted();
   listener_.DownloadProgress(0, RocketDB::kMaxSampleCount);
   download_ = std::make_unique<DownloadedFlight>();
@@ -175,33 +175,33 @@ bool TVORN2::StartDownload() {
   linkSubState_ = 0;
   Send('d');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::BeginSensorStream() {
+Status TVORN2::BeginSensorStream() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return false;
+    return Refuse(false);
   listener_.SensorWindowShown(true);
   linkState_ = LinkState::StreamingSensors;
   linkSubState_ = 1;
   Send('a');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::StopSensorStream() {
+Status TVORN2::StopSensorStream() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::StreamingSensors)
-    return false;
+    return Refuse(false);
   listener_.SensorWindowShown(false);
   linkState_ = LinkState::Waiting;
   Send('\r');
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-int32_t TVORN2::CalibrationStep() {
+void TVORN2::CalibrationStep() {
   Lock lock(mutex_);
   switch (calibrationStep_) {
   case 0:
@@ -215,7 +215,6 @@ int32_t TVORN2::CalibrationStep() {
   }
   calibrationStep_ = (calibrationStep_ + 1) % 4;
   NotifyStateChange();
-  return 0;
 }
 
 void TVORN2::CancelCalibration() {
@@ -265,11 +264,11 @@ uint8_t TVORN2::GetMemAddress() const {
   return MemAddress;
 }
 
-bool TVORN2::FillRams() {
-  return false;
+Status TVORN2::FillRams() {
+  return Status::Fail("the altimeter has no command to fill its RAMs");
 }
-bool TVORN2::UploadFirmwareImage(const std::string& /*path*/) {
-  return false;
+Status TVORN2::UploadFirmwareImage(const std::string& /*path*/) {
+  return Status::Fail("the altimeter has no command to take a firmware image");
 }
 
 } // namespace kavro

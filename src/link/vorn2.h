@@ -12,7 +12,9 @@
 #include <utility>
 
 #include "core/rocket_db.h"
+#include "core/status.h"
 #include "link/altimeter_listener.h"
+#include "link/altimeter_replies.h"
 #include "link/byte_output.h"
 #include "link/link_state.h"
 #include "link/profile_codec.h"
@@ -31,12 +33,17 @@ public:
       "The Altimeter is not in the correct state.\nPlease verify that it is turned on\nand not "
       "currently busy.";
   static constexpr const char* kRefusalCaption = "Altimeter comm problem";
+  // The refusal on one line: the error of every command the link refused.
+  static constexpr const char* kRefusalLine =
+      "The Altimeter is not in the correct state. Please verify that it is turned on and not "
+      "currently busy.";
   static constexpr int32_t kCalibrationFrames = 64;
   // The positions +1 g, 0 g and -1 g, in the order CalSums keeps them.
   static constexpr std::array<LinkState, 3> kCalibrationPositions = {
       LinkState::CalibratingPlusOneG, LinkState::CalibratingZeroG, LinkState::CalibratingMinusOneG};
 
-  TVORN2(RocketDB& db, ByteOutput& port, AltimeterListener& listener);
+  // The version and pyro replies are stored in replies.
+  TVORN2(AltimeterReplies& replies, ByteOutput& port, AltimeterListener& listener);
   TVORN2(const TVORN2&) = delete;
   TVORN2& operator=(const TVORN2&) = delete;
 
@@ -49,29 +56,33 @@ public:
   // Gives up a download in progress (the CLI's silence limit); Idle after.
   void AbortDownload(const std::string& why);
 
-  bool SendCommandByte(char command);
-  bool SendClosingCommand(int32_t number);
-  bool StartRadioTest();
-  bool RequestPyroStatus();
-  bool RequestVersion();
-  bool StartDownload();
-  bool BeginSensorStream();
-  bool StopSensorStream();
+  // Every command returns Ok when the engine took it and sent its bytes, or
+  // fails with kRefusalLine when it sent nothing (the link was not in the
+  // state the command needs, or an argument the altimeter cannot take). What
+  // the command then did is reported to the listener.
+  Status SendCommandByte(char command);
+  Status SendClosingCommand(int32_t number);
+  Status StartRadioTest();
+  Status RequestPyroStatus();
+  Status RequestVersion();
+  Status StartDownload();
+  Status BeginSensorStream();
+  Status StopSensorStream();
   bool IsReady() const;
 
-  bool ReadProfile(int32_t profileNumber);
-  bool WriteProfile(int32_t profileNumber, const Profile& profile);
+  Status ReadProfile(int32_t profileNumber);
+  Status WriteProfile(int32_t profileNumber, const Profile& profile);
   void WriteMemoryByte(uint8_t address, uint8_t value);
   // Writes single bytes (address, value) in the order given, each confirmed
   // by its echo and answered "Y" or "N" (MemoryWriteAnswered); the prompt
   // after the last answer makes the link Ready again. Accepted in Ready for
   // 1 to kMaxMemoryBytes bytes.
   static constexpr int kMaxMemoryBytes = kProfileBytes;
-  bool WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes);
-  int32_t ReadTelemetryChannel();
-  int32_t WriteTelemetryChannel(int32_t channel);
-  int32_t ReadLatchTimes();
-  int32_t WriteLatchTimes(const std::array<float, 4>& seconds);
+  Status WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes);
+  Status ReadTelemetryChannel();
+  Status WriteTelemetryChannel(int32_t channel);
+  Status ReadLatchTimes();
+  Status WriteLatchTimes(const std::array<float, 4>& seconds);
 
   // One settings-memory byte, with the wire sequence of the telemetry
   // channel's read and write: "R" and the address, or "W", the address and
@@ -79,17 +90,18 @@ public:
   // the byte read comes back through MemoryByteRead (or MemoryReadDisagreed),
   // the write's verdict through MemoryWriteAnswered, and then the closing
   // command with 1 is sent.
-  bool PeekMemory(int32_t address);
-  bool PokeMemory(int32_t address, int32_t value);
+  Status PeekMemory(int32_t address);
+  Status PokeMemory(int32_t address, int32_t value);
 
-  int32_t CalibrationStep();
+  // One step of the calibration: the sensor frames, then each position.
+  void CalibrationStep();
   // Gives up a calibration that cannot finish (its port closed): the next
   // CalibrationStep is a first step again, and a summing state ends in Idle.
   void CancelCalibration();
   // Hooks the altimeter has no wire format for: they send nothing and
-  // report that nothing was done, so no caller takes them for a success.
-  bool FillRams();
-  bool UploadFirmwareImage(const std::string& path);
+  // fail, so no caller takes them for a success.
+  Status FillRams();
+  Status UploadFirmwareImage(const std::string& path);
 
   void SetStatusText(int index, const std::string& text);
 
@@ -118,7 +130,7 @@ private:
   void SetLight(uint32_t color);
   void SetStatusTextLocked(int index, std::string_view text);
   void NotifyStateChange();
-  bool Refuse(bool showMessage);
+  Status Refuse(bool showMessage);
   void FailDownload(const std::string& why);
   void SendClosingCommandLocked(int32_t number);
 
@@ -131,7 +143,7 @@ private:
   void StoreIdentityWord(int index, uint16_t word, int32_t& hardware, int32_t& major,
                          int32_t& minor, int32_t& acc, int32_t& baro);
 
-  RocketDB& db_;
+  AltimeterReplies& replies_;
   ByteOutput& port_;
   AltimeterListener& listener_;
   mutable std::mutex mutex_;

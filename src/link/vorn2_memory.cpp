@@ -28,10 +28,10 @@ void TVORN2::WriteMemoryByte(uint8_t address, uint8_t value) {
   Send(bytes, 3);
 }
 
-bool TVORN2::ReadProfile(int32_t profileNumber) {
+Status TVORN2::ReadProfile(int32_t profileNumber) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready || (profileNumber != 1 && profileNumber != 2))
-    return false;
+    return Refuse(false);
   const uint8_t base = ProfileBase(profileNumber);
   for (int i = 0; i < kProfileBytes; ++i)
     readAddresses_[static_cast<size_t>(i)] = static_cast<uint8_t>(base + i);
@@ -47,14 +47,14 @@ bool TVORN2::ReadProfile(int32_t profileNumber) {
   const uint8_t bytes[2] = {'R', base};
   Send(bytes, 2);
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
+Status TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
   Lock lock(mutex_);
   ProfileOut = profile;
   if (linkState_ != LinkState::Ready || (profileNumber != 1 && profileNumber != 2))
-    return false;
+    return Refuse(false);
   writeQuantities_ = ProfileWireQuantities(ProfileOut);
   transferIndex_ = 0;
   transferCount_ = kProfileBytes;
@@ -63,14 +63,14 @@ bool TVORN2::WriteProfile(int32_t profileNumber, const Profile& profile) {
   MemAddress = ProfileBase(profileNumber);
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes) {
+Status TVORN2::WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready || bytes.empty() ||
       bytes.size() > static_cast<size_t>(kMaxMemoryBytes))
-    return false;
+    return Refuse(false);
   for (size_t i = 0; i < bytes.size(); ++i) {
     writeAddresses_[i] = bytes[i].first;
     writeQuantities_[i] = bytes[i].second;
@@ -82,13 +82,13 @@ bool TVORN2::WriteMemoryBytes(std::span<const std::pair<uint8_t, uint8_t>> bytes
   MemAddress = writeAddresses_[0];
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-int32_t TVORN2::ReadTelemetryChannel() {
+Status TVORN2::ReadTelemetryChannel() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return -1;
+    return Refuse(false);
   readAddresses_[0] = kTelemetryAddress;
   transferIndex_ = 0;
   transferCount_ = 1;
@@ -98,13 +98,13 @@ int32_t TVORN2::ReadTelemetryChannel() {
   const uint8_t bytes[2] = {'R', kTelemetryAddress};
   Send(bytes, 2);
   NotifyStateChange();
-  return 0;
+  return Status::Ok();
 }
 
-int32_t TVORN2::WriteTelemetryChannel(int32_t channel) {
+Status TVORN2::WriteTelemetryChannel(int32_t channel) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return -1;
+    return Refuse(false);
   writeQuantities_[0] = channel;
   transferIndex_ = 0;
   transferCount_ = 1;
@@ -113,13 +113,13 @@ int32_t TVORN2::WriteTelemetryChannel(int32_t channel) {
   MemAddress = kTelemetryAddress;
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(channel));
   NotifyStateChange();
-  return 0;
+  return Status::Ok();
 }
 
-bool TVORN2::PeekMemory(int32_t address) {
+Status TVORN2::PeekMemory(int32_t address) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready || address < 0 || address > 0xFF)
-    return false;
+    return Refuse(false);
   MemAddress = static_cast<uint8_t>(address);
   readAddresses_[0] = MemAddress;
   transferIndex_ = 0;
@@ -129,13 +129,13 @@ bool TVORN2::PeekMemory(int32_t address) {
   const uint8_t bytes[2] = {'R', MemAddress};
   Send(bytes, 2);
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-bool TVORN2::PokeMemory(int32_t address, int32_t value) {
+Status TVORN2::PokeMemory(int32_t address, int32_t value) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready || address < 0 || address > 0xFF || value < 0 || value > 0xFF)
-    return false;
+    return Refuse(false);
   writeQuantities_[0] = value;
   transferIndex_ = 0;
   transferCount_ = 1;
@@ -144,13 +144,13 @@ bool TVORN2::PokeMemory(int32_t address, int32_t value) {
   MemAddress = static_cast<uint8_t>(address);
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(value));
   NotifyStateChange();
-  return true;
+  return Status::Ok();
 }
 
-int32_t TVORN2::ReadLatchTimes() {
+Status TVORN2::ReadLatchTimes() {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return -1;
+    return Refuse(false);
   for (int i = 0; i < kLatchBytes; ++i)
     readAddresses_[static_cast<size_t>(i)] = static_cast<uint8_t>(kLatchTimesAddress + i);
   transferIndex_ = 0;
@@ -161,13 +161,13 @@ int32_t TVORN2::ReadLatchTimes() {
   const uint8_t bytes[2] = {'R', kLatchTimesAddress};
   Send(bytes, 2);
   NotifyStateChange();
-  return 0;
+  return Status::Ok();
 }
 
-int32_t TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
+Status TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
   Lock lock(mutex_);
   if (linkState_ != LinkState::Ready)
-    return -1;
+    return Refuse(false);
   LatchTimes = seconds;
   for (size_t i = 0; i < 4; ++i) {
     const int32_t count = FiveMsCount(LatchTimes[i]);
@@ -181,7 +181,7 @@ int32_t TVORN2::WriteLatchTimes(const std::array<float, 4>& seconds) {
   MemAddress = kLatchTimesAddress;
   WriteMemoryByte(MemAddress, static_cast<uint8_t>(writeQuantities_[0]));
   NotifyStateChange();
-  return 0;
+  return Status::Ok();
 }
 
 void TVORN2::ReceiveWrite(uint8_t byte) {

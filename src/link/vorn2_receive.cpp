@@ -55,13 +55,13 @@ LinkState TVORN2::ReceiveByte(uint8_t byte) {
     break;
   case LinkState::ReadingPyroStatus:
     if (linkSubState_ == 1) {
-      db_.PyroStatusA = byte;
+      replies_.PyroStatusA = byte;
       linkSubState_ = 2;
     } else if (linkSubState_ == 2) {
-      db_.PyroStatusB = byte;
+      replies_.PyroStatusB = byte;
       linkSubState_ = 3;
     } else if (linkSubState_ == 3) {
-      db_.PyroStatusReady = true;
+      replies_.PyroStatusReady = true;
       listener_.PyroReplyStored();
       linkSubState_ = 0;
       linkState_ = LinkState::Waiting;
@@ -122,8 +122,8 @@ void TVORN2::ReceiveVersion(uint8_t byte) {
       accumulator_ = static_cast<uint16_t>(byte << 8);
     } else {
       StoreIdentityWord(linkSubState_ / 2 - 1, static_cast<uint16_t>(accumulator_ | byte),
-                        db_.HardwareType, db_.FirmwareMajor, db_.FirmwareMinor, db_.AccSensorType,
-                        db_.BaroSensorType);
+                        replies_.HardwareType, replies_.FirmwareMajor, replies_.FirmwareMinor,
+                        replies_.AccSensorType, replies_.BaroSensorType);
     }
     ++linkSubState_;
     return;
@@ -142,8 +142,8 @@ void TVORN2::ReceiveVersion(uint8_t byte) {
     linkSubState_ = 10;
     return;
   }
-  db_.BuildDate = versionLine_[1];
-  db_.VersionInfoReady = true;
+  replies_.BuildDate = versionLine_[1];
+  replies_.VersionInfoReady = true;
   listener_.VersionReplyStored();
   linkSubState_ = 0;
   linkState_ = LinkState::Waiting;

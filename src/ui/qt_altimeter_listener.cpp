@@ -17,7 +17,13 @@ void QtAltimeterListener::ReadyLightChanged(uint32_t color) {
 }
 
 void QtAltimeterListener::LinkStateChanged(LinkState state) {
-  OnGuiThread([this, state] { emit linkState(state); });
+  OnGuiThread([this, state] {
+    recorder_.LinkStateChanged(state);
+    std::optional<TransactionOutcome> ended = recorder_.TakeEnded();
+    emit linkState(state);
+    if (ended)
+      emit transactionFinished(*ended);
+  });
 }
 
 void QtAltimeterListener::PortClosed() {
@@ -41,11 +47,17 @@ void QtAltimeterListener::AccValue(int32_t counts) {
 }
 
 void QtAltimeterListener::VersionReplyStored() {
-  OnGuiThread([this] { emit versionReplyStored(); });
+  OnGuiThread([this] {
+    recorder_.VersionReplyStored();
+    emit versionReplyStored();
+  });
 }
 
 void QtAltimeterListener::PyroReplyStored() {
-  OnGuiThread([this] { emit pyroReplyStored(); });
+  OnGuiThread([this] {
+    recorder_.PyroReplyStored();
+    emit pyroReplyStored();
+  });
 }
 
 void QtAltimeterListener::DownloadStarted() {
@@ -66,27 +78,36 @@ void QtAltimeterListener::DownloadFailed(const std::string& why) {
 }
 
 void QtAltimeterListener::MemoryWriteAnswered(uint8_t address, bool matched) {
-  OnGuiThread([this, address, matched] { emit memoryWriteAnswered(address, matched); });
+  OnGuiThread([this, address, matched] {
+    recorder_.MemoryWriteAnswered(address, matched);
+    emit memoryWriteAnswered(address, matched);
+  });
 }
 
 void QtAltimeterListener::MemoryReadDisagreed(uint8_t address, uint8_t first, uint8_t second) {
-  OnGuiThread([this, address, first, second] { emit memoryReadDisagreed(address, first, second); });
+  OnGuiThread([this, address, first, second] {
+    recorder_.MemoryReadDisagreed(address, first, second);
+    emit memoryReadDisagreed(address, first, second);
+  });
 }
 
 void QtAltimeterListener::MemoryByteRead(uint8_t address, uint8_t value) {
-  OnGuiThread([this, address, value] { emit memoryByteRead(address, value); });
+  OnGuiThread([this, address, value] {
+    recorder_.MemoryByteRead(address, value);
+    emit memoryByteRead(address, value);
+  });
 }
 
 void QtAltimeterListener::ProfileRead(int32_t profileNumber, const Profile& profile) {
-  OnGuiThread([this, profileNumber, profile] { emit profileRead(profileNumber, profile); });
+  OnGuiThread([this, profileNumber, profile] { recorder_.ProfileRead(profileNumber, profile); });
 }
 
 void QtAltimeterListener::TelemetryChannelRead(int32_t channel) {
-  OnGuiThread([this, channel] { emit telemetryChannelRead(channel); });
+  OnGuiThread([this, channel] { recorder_.TelemetryChannelRead(channel); });
 }
 
 void QtAltimeterListener::LatchTimesRead(const std::array<float, 4>& seconds) {
-  OnGuiThread([this, seconds] { emit latchTimesRead(seconds); });
+  OnGuiThread([this, seconds] { recorder_.LatchTimesRead(seconds); });
 }
 
 } // namespace kavro

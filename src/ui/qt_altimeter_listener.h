@@ -6,13 +6,15 @@
 #include <QString>
 
 #include "link/altimeter_listener.h"
+#include "link/transaction_recorder.h"
 
 namespace kavro {
 
 // Brings the altimeter engine's effects to the GUI thread as signals, in the
 // order the engine reports them. Each signal is emitted on the GUI thread. Every effect is queued,
 // even one reported on the GUI thread itself: the engine reports inside its lock, and a slot run
-// there that asked the engine anything would deadlock.
+// there that asked the engine anything would deadlock. On the GUI thread the effects also feed a
+// TransactionRecorder, which says what each command did (transactionFinished).
 class QtAltimeterListener : public QObject, public AltimeterListener {
   Q_OBJECT
 
@@ -58,12 +60,13 @@ signals:
   void memoryWriteAnswered(int address, bool matched);
   void memoryReadDisagreed(int address, int first, int second);
   void memoryByteRead(int address, int value);
-  void profileRead(int profileNumber, const kavro::Profile& profile);
-  void telemetryChannelRead(int channel);
-  void latchTimesRead(const std::array<float, 4>& seconds);
+  // A command ended: after the linkState signal of the state that ended it.
+  void transactionFinished(const kavro::TransactionOutcome& outcome);
 
 private:
   template <typename F> void OnGuiThread(F effect);
+
+  TransactionRecorder recorder_; // used on the GUI thread alone
 };
 
 } // namespace kavro

@@ -126,7 +126,7 @@ private:
     if (!Engine().IsReady())
       QCOMPARE(link.Connect(emulator_->PortPath()), 0);
     QVERIFY(QTest::qWaitFor([this] { return Engine().IsReady(); }, kLinkWait));
-    QVERIFY(Engine().RequestVersion());
+    QVERIFY(Engine().RequestVersion().ok());
   }
 
   // A tick once the device has sent more, so the watch sees it still talk.

@@ -40,7 +40,7 @@ struct EmulatedLink {
   test::RecordingListener listener;
   AltimeterLink connection{listener};
   TVORN2& engine = connection.engine();
-  RocketDB& db = connection.replies();
+  AltimeterReplies& db = connection.replies();
   RocketDB held; // the flight the program holds, where a download is applied
 };
 
@@ -67,7 +67,7 @@ TEST(AltimeterLink, HandshakeShowsReadyWithALimeLight) {
     std::lock_guard lock(link.listener.mutex);
     before = link.listener.events.size();
   }
-  ASSERT_TRUE(link.engine.SendCommandByte('z'));
+  ASSERT_TRUE(link.engine.SendCommandByte('z').ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.emulator.Received().back(), 'z');
   // Busy and red from the command until the altimeter's next prompt.
@@ -86,7 +86,7 @@ TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
   options.pyroReply = {0x40, 0x04, 0x99};
   EmulatedLink link(options);
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.RequestVersion());
+  ASSERT_TRUE(link.engine.RequestVersion().ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_TRUE(link.db.VersionInfoReady);
   EXPECT_EQ(link.db.HardwareType, 2);
@@ -95,7 +95,7 @@ TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
   EXPECT_EQ(link.db.AccSensorType, 2);
   EXPECT_EQ(link.db.BaroSensorType, 1);
   EXPECT_EQ(link.db.BuildDate, "2008-12-03");
-  ASSERT_TRUE(link.engine.RequestPyroStatus());
+  ASSERT_TRUE(link.engine.RequestPyroStatus().ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_TRUE(link.db.PyroStatusReady);
   EXPECT_EQ(link.db.PyroStatusA, 0x40);
@@ -105,9 +105,9 @@ TEST(AltimeterLink, VersionAndPyroRepliesOfTheExamples) {
 TEST(AltimeterLink, SensorStreamRunsUntilStopped) {
   EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.BeginSensorStream());
+  ASSERT_TRUE(link.engine.BeginSensorStream().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.acc.size() >= 3; }));
-  ASSERT_TRUE(link.engine.StopSensorStream());
+  ASSERT_TRUE(link.engine.StopSensorStream().ok());
   ASSERT_TRUE(link.Settled());
   link.connection.Disconnect();
   std::lock_guard lock(link.listener.mutex);
@@ -126,7 +126,7 @@ TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
   options.noiseBeforeX = 40;
   EmulatedLink link(options);
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.StartDownload());
+  ASSERT_TRUE(link.engine.StartDownload().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.flight != nullptr; }));
   ASSERT_TRUE(link.Settled());
   std::unique_ptr<DownloadedFlight> flight;
@@ -148,12 +148,12 @@ TEST(AltimeterLink, DownloadWithNoiseBeforeTheHeaderGivesTheServedFlight) {
 TEST(AltimeterLink, AByteThatIsPokedReadsBackByPeek) {
   EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.PokeMemory(0x46, 5));
+  ASSERT_TRUE(link.engine.PokeMemory(0x46, 5).ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.emulator.Memory()[0x46], 5);
-  ASSERT_TRUE(link.engine.PeekMemory(0x46));
+  ASSERT_TRUE(link.engine.PeekMemory(0x46).ok());
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.PeekMemory(0x47)); // erased memory
+  ASSERT_TRUE(link.engine.PeekMemory(0x47).ok()); // erased memory
   ASSERT_TRUE(link.Settled());
   std::lock_guard lock(link.listener.mutex);
   EXPECT_EQ(link.listener.memory, (std::vector<std::string>{"0x46 Y", "0x46 = 5", "0x47 = 255"}));
@@ -166,7 +166,7 @@ TEST(AltimeterLink, AHangUpMidDownloadLeavesTheHeldFlightUntouched) {
   link.held.RocketName = "held";
   link.held.AppendAccHi(1);
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.StartDownload());
+  ASSERT_TRUE(link.engine.StartDownload().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return !l.failures.empty(); }));
   // The hang-up alone ends the link: the engine is Idle before anyone disconnects.
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.portsClosed == 1; }));
@@ -234,7 +234,7 @@ TEST(AltimeterLink, DisconnectThenConnectAgainGivesAWorkingLink) {
   EXPECT_TRUE(link.connection.IsConnected());
   EXPECT_EQ(link.connection.PortName(), link.emulator.PortPath());
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.RequestVersion());
+  ASSERT_TRUE(link.engine.RequestVersion().ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.db.BuildDate, "Dec 12 2026");
   // Each handshake was CR, then CR to the first prompt.
@@ -278,7 +278,7 @@ TEST(AltimeterLink, TheTraceHoldsBothDirectionsInOrder) {
   const std::string path = dir.file("trace.txt");
   EmulatedLink link({}, path);
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.RequestPyroStatus());
+  ASSERT_TRUE(link.engine.RequestPyroStatus().ok());
   ASSERT_TRUE(link.Settled());
   ASSERT_TRUE(link.connection.Disconnect().ok());
 
@@ -321,14 +321,14 @@ TEST(AltimeterLink, ProfileWriteOfTheExampleByteForByteThenReadBack) {
   fields.mainAltitude = "500";
   fields.rateIndex = 2;
   const size_t start = link.emulator.Received().size();
-  ASSERT_TRUE(link.engine.WriteProfile(1, ProfileFromFields(fields)));
+  ASSERT_TRUE(link.engine.WriteProfile(1, ProfileFromFields(fields)).ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(ReceivedFrom(link.emulator, start), ProfileExampleTraffic());
   auto memory = link.emulator.Memory();
   EXPECT_EQ(Bytes(memory.begin() + 0x20, memory.begin() + 0x2F),
             (Bytes{50, 2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0x01, 0xF4, 0x03, 0x9B}));
 
-  ASSERT_TRUE(link.engine.ReadProfile(1));
+  ASSERT_TRUE(link.engine.ReadProfile(1).ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.profiles.size() == 1; }));
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.engine.GetProfileIn(), ProfileFromFields(fields));
@@ -341,7 +341,7 @@ TEST(AltimeterLink, AReadWithADisagreeingCopyKeepsTheField) {
   EmulatedLink link(options);
   link.emulator.SetMemory(0x30, 20);
   ASSERT_TRUE(link.Settled());
-  ASSERT_TRUE(link.engine.ReadProfile(2));
+  ASSERT_TRUE(link.engine.ReadProfile(2).ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.profiles.size() == 1; }));
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.engine.GetProfileIn().SampleRate, 0);        // as before the read
@@ -356,7 +356,7 @@ TEST(AltimeterLink, AWriteWithACorruptedEchoIsAnsweredNAndNotKept) {
   Profile1Fields fields;
   fields.mainAltitude = "500";
   const size_t start = link.emulator.Received().size();
-  ASSERT_TRUE(link.engine.WriteProfile(1, ProfileFromFields(fields)));
+  ASSERT_TRUE(link.engine.WriteProfile(1, ProfileFromFields(fields)).ok());
   ASSERT_TRUE(link.Settled());
   Bytes traffic = ReceivedFrom(link.emulator, start);
   ASSERT_EQ(traffic.size(), 60u);
@@ -369,17 +369,17 @@ TEST(AltimeterLink, AWriteWithACorruptedEchoIsAnsweredNAndNotKept) {
 TEST(AltimeterLink, LatchTimesOfErasedMemoryReadAsAQuarterSecond) {
   EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
-  ASSERT_EQ(link.engine.ReadLatchTimes(), 0);
+  ASSERT_TRUE(link.engine.ReadLatchTimes().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.latchTimes.size() == 1; }));
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.listener.latchTimes[0], (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
 
-  ASSERT_EQ(link.engine.WriteLatchTimes({0.25f, 0.5f, 1.0f, 2.0f}), 0);
+  ASSERT_TRUE(link.engine.WriteLatchTimes({0.25f, 0.5f, 1.0f, 2.0f}).ok());
   ASSERT_TRUE(link.Settled());
   auto memory = link.emulator.Memory();
   EXPECT_EQ(Bytes(memory.begin() + 'H', memory.begin() + 'P'),
             (Bytes{0, 50, 0, 100, 0, 200, 0x01, 0x90}));
-  ASSERT_EQ(link.engine.ReadLatchTimes(), 0);
+  ASSERT_TRUE(link.engine.ReadLatchTimes().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.latchTimes.size() == 2; }));
   EXPECT_EQ(link.listener.latchTimes[1], (std::array<float, 4>{0.25f, 0.5f, 1.0f, 2.0f}));
 }
@@ -387,10 +387,10 @@ TEST(AltimeterLink, LatchTimesOfErasedMemoryReadAsAQuarterSecond) {
 TEST(AltimeterLink, TelemetryChannelWriteThenRead) {
   EmulatedLink link({});
   ASSERT_TRUE(link.Settled());
-  ASSERT_EQ(link.engine.WriteTelemetryChannel(5), 0);
+  ASSERT_TRUE(link.engine.WriteTelemetryChannel(5).ok());
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.emulator.Memory()['F'], 5);
-  ASSERT_EQ(link.engine.ReadTelemetryChannel(), 0);
+  ASSERT_TRUE(link.engine.ReadTelemetryChannel().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.channels.size() == 1; }));
   ASSERT_TRUE(link.Settled());
   EXPECT_EQ(link.listener.channels[0], 5);
@@ -422,17 +422,17 @@ TEST(AltimeterLink, TheEmulatorsMemoryHoldsTheServedFlightsSettings) {
   other.rateIndex = SampleRateIndex(100);
   for (const auto& [number, expected] :
        {std::pair{1, ProfileFromFields(other)}, std::pair{2, ProfileFromFields(used)}}) {
-    ASSERT_TRUE(link.engine.ReadProfile(number));
+    ASSERT_TRUE(link.engine.ReadProfile(number).ok());
     ASSERT_TRUE(
         link.listener.Wait([n = number](auto& l) { return l.profiles.size() == size_t(n); }));
     ASSERT_TRUE(link.Settled());
     EXPECT_EQ(link.engine.GetProfileIn(), expected) << number;
   }
-  ASSERT_EQ(link.engine.ReadLatchTimes(), 0);
+  ASSERT_TRUE(link.engine.ReadLatchTimes().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.latchTimes.size() == 1; }));
   EXPECT_EQ(link.listener.latchTimes[0], (std::array<float, 4>{0.25f, 0.25f, 0.25f, 0.25f}));
   ASSERT_TRUE(link.Settled());
-  ASSERT_EQ(link.engine.ReadTelemetryChannel(), 0);
+  ASSERT_TRUE(link.engine.ReadTelemetryChannel().ok());
   ASSERT_TRUE(link.listener.Wait([](auto& l) { return l.channels.size() == 1; }));
   EXPECT_EQ(link.listener.channels[0], 3);
   // Every byte of the image, the calibration words at 0x14 to 0x19 too.

@@ -105,7 +105,7 @@ TEST(AltimeterTexts, PyroStatusDecodesAsTheStatusWindowShowsIt) {
 }
 
 TEST(AltimeterTexts, VersionMessage) {
-  RocketDB db;
+  AltimeterReplies db;
   db.HardwareType = 2;
   db.FirmwareMajor = 1;
   db.FirmwareMinor = 5;
@@ -175,7 +175,7 @@ TEST(FirmwareHeader, ChecksAndTextsOfTheExamples) {
   test::WriteBytes(dir.file("fw.kfw"), Header(1, 0x3C4D, 1, 7, 2, 0x21));
   FirmwareHeader h;
   ASSERT_TRUE(ReadFirmwareHeader(dir.file("fw.kfw"), h).ok());
-  RocketDB db;
+  AltimeterReplies db;
   db.HardwareType = 2;
   db.AccSensorType = 2;
   db.BaroSensorType = 1;
@@ -197,7 +197,7 @@ TEST(FirmwareHeader, ChecksAndTextsOfTheExamples) {
 }
 
 TEST(FirmwareHeader, OnlyAMarkerOf1IsTheFileFormat) {
-  RocketDB db; // the altimeter the files are built for
+  AltimeterReplies db; // the altimeter the files are built for
   db.HardwareType = 2;
   db.AccSensorType = 2;
   db.BaroSensorType = 1;

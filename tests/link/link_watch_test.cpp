@@ -46,10 +46,10 @@ public:
     return {overrun, std::chrono::duration_cast<milliseconds>(now - start)};
   }
 
-  RocketDB db;
+  AltimeterReplies replies;
   test::BufferOutput output;
   test::RecordingListener listener;
-  TVORN2 engine{db, output, listener};
+  TVORN2 engine{replies, output, listener};
   std::chrono::steady_clock::time_point now{};
   uint64_t received = 0;
   uint64_t recent = 0;
@@ -71,11 +71,11 @@ TEST_F(LinkWatchTest, EachWaitEndsWithWhatWasAwaitedAndWhatArrived) {
   const auto linkUp = [](LinkWatchTest& t) { t.engine.LinkUp(1); };
   const auto version = [](LinkWatchTest& t) {
     t.MakeReady();
-    ASSERT_TRUE(t.engine.RequestVersion());
+    ASSERT_TRUE(t.engine.RequestVersion().ok());
   };
   const auto download = [](LinkWatchTest& t) {
     t.MakeReady();
-    ASSERT_TRUE(t.engine.StartDownload());
+    ASSERT_TRUE(t.engine.StartDownload().ok());
   };
   const Case cases[] = {
       {"switched off", linkUp, "", 0, milliseconds(5500), LinkOverrun::Kind::Silence,
@@ -102,14 +102,15 @@ TEST_F(LinkWatchTest, EachWaitEndsWithWhatWasAwaitedAndWhatArrived) {
       {"chirp, babble",
        [](LinkWatchTest& t) {
          t.MakeReady();
-         ASSERT_TRUE(t.engine.SendCommandByte('z'));
+         ASSERT_TRUE(t.engine.SendCommandByte('z').ok());
        },
        "?", -1, milliseconds(5500), LinkOverrun::Kind::Deadline,
        "no prompt after the command within 5 seconds: received 11 bytes (... 3F 3F 3F 3F 3F 3F 3F "
        "3F)"},
       // 65802 bytes take 18 s at the line's pace, and the limit is added.
       {"trickled download", download, zero, -1, milliseconds(23500), LinkOverrun::Kind::Deadline,
-       "no complete flight within 23 seconds: received 47 of its 65802 bytes (... 00 00 00 00 00 00 "
+       "no complete flight within 23 seconds: received 47 of its 65802 bytes (... 00 00 00 00 00 "
+       "00 "
        "00 00)"},
       {"stalled download", download, "X", 1, milliseconds(6000), LinkOverrun::Kind::Silence,
        "no reply from the altimeter for 5 seconds while waiting for the flight data"},
@@ -117,7 +118,7 @@ TEST_F(LinkWatchTest, EachWaitEndsWithWhatWasAwaitedAndWhatArrived) {
       {"frames that never come",
        [](LinkWatchTest& t) {
          t.MakeReady();
-         ASSERT_TRUE(t.engine.BeginSensorStream());
+         ASSERT_TRUE(t.engine.BeginSensorStream().ok());
        },
        zero, -1, milliseconds(5500), LinkOverrun::Kind::Deadline,
        "no sensor frame within 5 seconds: received 11 bytes (... 00 00 00 00 00 00 00 00)"},
@@ -155,7 +156,7 @@ TEST_F(LinkWatchTest, KavroNamesItsOwnWaitInTheSilenceMessage) {
 // link that is Ready or Idle awaits nothing however long it is quiet.
 TEST_F(LinkWatchTest, AnsweredWaitsNeverOverrun) {
   MakeReady();
-  ASSERT_TRUE(engine.BeginSensorStream());
+  ASSERT_TRUE(engine.BeginSensorStream().ok());
   for (int frame = 0; frame < 100; ++frame) {
     ASSERT_FALSE(Look().has_value()) << frame;
     now += seconds(4);
@@ -163,13 +164,13 @@ TEST_F(LinkWatchTest, AnsweredWaitsNeverOverrun) {
                        "A\x01\xF4",
                        6));
   }
-  ASSERT_TRUE(engine.StopSensorStream());
+  ASSERT_TRUE(engine.StopSensorStream().ok());
   Arrive(">");
   ASSERT_TRUE(engine.IsReady());
   now += std::chrono::hours(1);
   EXPECT_FALSE(Look().has_value());
 
-  ASSERT_TRUE(engine.StartDownload());
+  ASSERT_TRUE(engine.StartDownload().ok());
   std::string flight = "X" + std::string(8 + RocketDB::kConfigSize, '\x01') + "\r" +
                        std::string(size_t{RocketDB::kMaxSampleCount} * 4, '\x02');
   ASSERT_EQ(static_cast<int64_t>(flight.size()), LinkWatch::kFlightBytes);

@@ -20,10 +20,11 @@ protected:
     ASSERT_TRUE(engine.IsReady());
   }
 
-  RocketDB db;
+  RocketDB db; // the held flight
+  AltimeterReplies replies;
   test::BufferOutput output;
   test::RecordingListener listener;
-  TVORN2 engine{db, output, listener};
+  TVORN2 engine{replies, output, listener};
 };
 
 TEST_F(EngineTest, HandshakeMakesTheLinkReadyAndAThirdPromptBusyAgain) {
@@ -52,83 +53,83 @@ TEST_F(EngineTest, HandshakeMakesTheLinkReadyAndAThirdPromptBusyAgain) {
 }
 
 TEST_F(EngineTest, CommandsOutsideReadyAreRefusedAndSendNothing) {
-  EXPECT_FALSE(engine.SendCommandByte('z'));
-  EXPECT_FALSE(engine.StartRadioTest());
-  EXPECT_FALSE(engine.RequestPyroStatus());
-  EXPECT_FALSE(engine.RequestVersion());
+  EXPECT_EQ(engine.SendCommandByte('z').error, TVORN2::kRefusalLine);
+  EXPECT_FALSE(engine.StartRadioTest().ok());
+  EXPECT_FALSE(engine.RequestPyroStatus().ok());
+  EXPECT_FALSE(engine.RequestVersion().ok());
   EXPECT_EQ(listener.refusals, 4);
-  EXPECT_FALSE(engine.StartDownload());
-  EXPECT_FALSE(engine.BeginSensorStream());
-  EXPECT_FALSE(engine.StopSensorStream());
-  EXPECT_FALSE(engine.ReadProfile(1));
-  EXPECT_EQ(engine.ReadTelemetryChannel(), -1);
-  EXPECT_EQ(engine.WriteLatchTimes({1, 1, 1, 1}), -1);
+  EXPECT_FALSE(engine.StartDownload().ok());
+  EXPECT_FALSE(engine.BeginSensorStream().ok());
+  EXPECT_FALSE(engine.StopSensorStream().ok());
+  EXPECT_FALSE(engine.ReadProfile(1).ok());
+  EXPECT_FALSE(engine.ReadTelemetryChannel().ok());
+  EXPECT_EQ(engine.WriteLatchTimes({1, 1, 1, 1}).error, TVORN2::kRefusalLine);
   EXPECT_EQ(listener.refusals, 4); // the rest leave the message to their callers
   EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   MakeReady();
-  EXPECT_FALSE(engine.ReadProfile(3));
-  EXPECT_FALSE(engine.StopSensorStream());
+  EXPECT_FALSE(engine.ReadProfile(3).ok());
+  EXPECT_FALSE(engine.StopSensorStream().ok());
   EXPECT_TRUE(output.Take().empty());
 }
 
 TEST_F(EngineTest, OneByteCommandsSendTheirLetterAndWaitForThePrompt) {
   MakeReady();
-  EXPECT_TRUE(engine.SendCommandByte('z'));
+  EXPECT_TRUE(engine.SendCommandByte('z').ok());
   EXPECT_EQ(output.Take(), Bytes{'z'});
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
   EXPECT_EQ(engine.GetStatusText(1), "Altimeter Busy");
   EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Ready);
-  EXPECT_TRUE(engine.StartRadioTest());
+  EXPECT_TRUE(engine.StartRadioTest().ok());
   EXPECT_EQ(output.Take(), Bytes{'r'});
   EXPECT_EQ(engine.ReceiveByte('>'), LinkState::Waiting); // any byte ends the radio test
-  EXPECT_TRUE(engine.SendClosingCommand(3));
+  EXPECT_TRUE(engine.SendClosingCommand(3).ok());
   EXPECT_EQ(output.Take(), (Bytes{'c', '3'}));
 }
 
 TEST_F(EngineTest, VersionReplyFillsTheIdentity) {
   MakeReady();
-  db.VersionInfoRequested = true;
-  ASSERT_TRUE(engine.RequestVersion());
+  replies.VersionInfoRequested = true;
+  ASSERT_TRUE(engine.RequestVersion().ok());
   EXPECT_EQ(output.Take(), Bytes{'v'});
   Feed(engine, Bytes{0x00, 0x02, 0x00, 0x01, 0x00, 0x05, 0x00, 0x21});
   Feed(engine, "X\nDec 3 2008\r\n");
-  EXPECT_EQ(db.HardwareType, 2);
-  EXPECT_EQ(db.FirmwareMajor, 1);
-  EXPECT_EQ(db.FirmwareMinor, 5);
-  EXPECT_EQ(db.AccSensorType, 2);
-  EXPECT_EQ(db.BaroSensorType, 1);
-  EXPECT_EQ(db.BuildDate, "Dec 3 2008");
-  EXPECT_TRUE(db.VersionInfoReady);
+  EXPECT_EQ(replies.HardwareType, 2);
+  EXPECT_EQ(replies.FirmwareMajor, 1);
+  EXPECT_EQ(replies.FirmwareMinor, 5);
+  EXPECT_EQ(replies.AccSensorType, 2);
+  EXPECT_EQ(replies.BaroSensorType, 1);
+  EXPECT_EQ(replies.BuildDate, "Dec 3 2008");
+  EXPECT_TRUE(replies.VersionInfoReady);
   EXPECT_EQ(listener.versionReplies, 1);
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, VersionLinesAreCutAtTheirBuffers) {
   MakeReady();
-  ASSERT_TRUE(engine.RequestVersion());
+  ASSERT_TRUE(engine.RequestVersion().ok());
   Feed(engine, Bytes(8, 0));
   Feed(engine, std::string(300, 'a') + "\n" + std::string(300, 'b') + "\n");
-  EXPECT_EQ(db.BuildDate, std::string(103, 'b'));
+  EXPECT_EQ(replies.BuildDate, std::string(103, 'b'));
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, PyroReplyStoresOnlyTheFirstTwoOfThreeBytes) {
   MakeReady();
-  ASSERT_TRUE(engine.RequestPyroStatus());
+  ASSERT_TRUE(engine.RequestPyroStatus().ok());
   EXPECT_EQ(output.Take(), Bytes{'s'});
   Feed(engine, Bytes{0x40, 0x04});
-  EXPECT_FALSE(db.PyroStatusReady);
+  EXPECT_FALSE(replies.PyroStatusReady);
   Feed(engine, Bytes{0x77});
-  EXPECT_EQ(db.PyroStatusA, 0x40);
-  EXPECT_EQ(db.PyroStatusB, 0x04);
-  EXPECT_TRUE(db.PyroStatusReady);
+  EXPECT_EQ(replies.PyroStatusA, 0x40);
+  EXPECT_EQ(replies.PyroStatusB, 0x04);
+  EXPECT_TRUE(replies.PyroStatusReady);
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, SensorFramesGiveBaroAndAccelerometerValues) {
   MakeReady();
-  ASSERT_TRUE(engine.BeginSensorStream());
+  ASSERT_TRUE(engine.BeginSensorStream().ok());
   EXPECT_EQ(output.Take(), Bytes{'a'});
   // Noise before the first "B" is skipped.
   Feed(engine, Bytes{'x', 'B', 0x03, 0xAF, 'q', 'A', 0x01, 0xF4, 'B', 0x00, 0x00, 'A', 0x00, 0x07});
@@ -138,14 +139,14 @@ TEST_F(EngineTest, SensorFramesGiveBaroAndAccelerometerValues) {
   EXPECT_NEAR(listener.baro[0].pressurePsi, 14.6941, 0.001);
   EXPECT_NEAR(listener.baro[0].altitudeFeet, 3.44, 0.01);
   EXPECT_EQ(listener.acc, (std::vector<int32_t>{500, 7}));
-  EXPECT_TRUE(engine.StopSensorStream());
+  EXPECT_TRUE(engine.StopSensorStream().ok());
   EXPECT_EQ(output.Take(), Bytes{'\r'});
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
 
 TEST_F(EngineTest, CalibrationSums64FramesPerPosition) {
   MakeReady();
-  EXPECT_EQ(engine.CalibrationStep(), 0);
+  engine.CalibrationStep();
   EXPECT_EQ(output.Take(), Bytes{'a'});
   EXPECT_EQ(engine.GetLinkState(), LinkState::Idle);
   const int values[3] = {600, 512, 424};
@@ -187,8 +188,8 @@ TEST_F(EngineTest, ACancelledCalibrationStartsAgainWithItsFirstStep) {
 
 TEST_F(EngineTest, HooksWithoutAWireFormatReportThatNothingWasDone) {
   MakeReady();
-  EXPECT_FALSE(engine.FillRams());
-  EXPECT_FALSE(engine.UploadFirmwareImage("flight.hex"));
+  EXPECT_FALSE(engine.FillRams().ok());
+  EXPECT_FALSE(engine.UploadFirmwareImage("flight.hex").ok());
   EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(engine.GetLinkState(), LinkState::Ready);
 }
@@ -224,7 +225,7 @@ TEST_F(EngineTest, ADownloadIsHandedOverCompleteAndAppliedInOrder) {
   db.RocketName = "held before";
   db.DataLoaded = 1;
   MakeReady();
-  ASSERT_TRUE(engine.StartDownload());
+  ASSERT_TRUE(engine.StartDownload().ok());
   EXPECT_EQ(output.Take(), Bytes{'d'});
   Bytes stream = DownloadStream({0xFF, 0xCC, 0x80, 0x05}, RocketDB::kMaxSampleCount);
   Feed(engine, Bytes(stream.begin(), stream.end() - 1));
@@ -271,7 +272,7 @@ TEST_F(EngineTest, ADownloadEndingEarlyLeavesTheHeldFlightAndSaysWhy) {
   db.RocketName = "held before";
   for (int ending = 0; ending < 3; ++ending) {
     MakeReady();
-    ASSERT_TRUE(engine.StartDownload());
+    ASSERT_TRUE(engine.StartDownload().ok());
     Feed(engine, DownloadStream({1, 2, 3, 4}, 120));
     if (ending == 0)
       engine.LinkLost();

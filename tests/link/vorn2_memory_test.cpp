@@ -49,17 +49,17 @@ protected:
     return log;
   }
 
-  RocketDB db;
+  AltimeterReplies replies;
   test::BufferOutput output;
   test::RecordingListener listener;
-  TVORN2 engine{db, output, listener};
+  TVORN2 engine{replies, output, listener};
 };
 
 TEST_F(MemoryTest, Profile1WriteOfTheConfigurationExampleByteForByte) {
   Profile1Fields fields;
   fields.mainAltitude = "500";
   fields.rateIndex = 2;
-  ASSERT_TRUE(engine.WriteProfile(1, ProfileFromFields(fields)));
+  ASSERT_TRUE(engine.WriteProfile(1, ProfileFromFields(fields)).ok());
   EXPECT_EQ(engine.GetLinkState(), LinkState::WritingProfile);
   WriteLog log = EchoWrites(15);
   Bytes addresses;
@@ -76,7 +76,7 @@ TEST_F(MemoryTest, AnOutOfRangeFieldOrACorruptedEchoIsAnsweredN) {
   Profile profile;
   profile.SampleRate = 200;
   profile.MainAltitude = 70000; // high part 273 does not fit a byte, low part 112 does
-  ASSERT_TRUE(engine.WriteProfile(2, profile));
+  ASSERT_TRUE(engine.WriteProfile(2, profile).ok());
   WriteLog log = EchoWrites(15, [](uint8_t address) { return address == 0x31 ? 9 : -1; });
   EXPECT_EQ(log.values[11], 273 & 0xFF);
   EXPECT_EQ(log.answers[11], 'N');
@@ -89,14 +89,14 @@ TEST_F(MemoryTest, AnOutOfRangeFieldOrACorruptedEchoIsAnsweredN) {
 TEST_F(MemoryTest, Profile2DelayIsWrittenIn5MsUnits) {
   Profile2Fields fields;
   fields.apogeeDelay = "1.5";
-  ASSERT_TRUE(engine.WriteProfile(2, ProfileFromFields(fields)));
+  ASSERT_TRUE(engine.WriteProfile(2, ProfileFromFields(fields)).ok());
   WriteLog log = EchoWrites(15);
   EXPECT_EQ(log.values[2], 0x01);
   EXPECT_EQ(log.values[3], 0x2C);
 }
 
 TEST_F(MemoryTest, LatchWriteSendsCountsThenCloses) {
-  ASSERT_EQ(engine.WriteLatchTimes({0.25f, 1.0f, 2.5f, 0.5f}), 0);
+  ASSERT_TRUE(engine.WriteLatchTimes({0.25f, 1.0f, 2.5f, 0.5f}).ok());
   WriteLog log = EchoWrites(8);
   EXPECT_EQ(log.values, (Bytes{0, 50, 0, 200, 0x01, 0xF4, 0, 100}));
   EXPECT_EQ(log.addresses, (Bytes{'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O'}));
@@ -105,7 +105,7 @@ TEST_F(MemoryTest, LatchWriteSendsCountsThenCloses) {
 }
 
 TEST_F(MemoryTest, TelemetryWriteAnswersYWhateverTheEcho) {
-  ASSERT_EQ(engine.WriteTelemetryChannel(4), 0);
+  ASSERT_TRUE(engine.WriteTelemetryChannel(4).ok());
   EXPECT_EQ(output.Take(), (Bytes{'W', 'F', 4}));
   Feed(engine, Bytes{'Q', 99});
   EXPECT_EQ(output.Take(), (Bytes{'Y', 'c', '1'}));
@@ -115,7 +115,7 @@ TEST_F(MemoryTest, TelemetryWriteAnswersYWhateverTheEcho) {
 TEST_F(MemoryTest, SingleBytesGoToTheirAddressesInOrderEachConfirmedByItsEcho) {
   const std::vector<std::pair<uint8_t, uint8_t>> bytes = {{0x14, 0x00}, {0x15, 0x6A}, {0x18, 0x00},
                                                           {0x19, 0x96}, {0x16, 0x00}, {0x17, 0x80}};
-  ASSERT_TRUE(engine.WriteMemoryBytes(bytes));
+  ASSERT_TRUE(engine.WriteMemoryBytes(bytes).ok());
   EXPECT_EQ(engine.GetLinkState(), LinkState::WritingMemoryBytes);
   WriteLog log = EchoWrites(6, [](uint8_t address) { return address == 0x19 ? 0x95 : -1; });
   EXPECT_EQ(log.addresses, (Bytes{0x14, 0x15, 0x18, 0x19, 0x16, 0x17}));
@@ -134,14 +134,14 @@ TEST_F(MemoryTest, SingleBytesGoToTheirAddressesInOrderEachConfirmedByItsEcho) {
 }
 
 TEST_F(MemoryTest, SingleByteWritesAreRefusedOutsideReadyOrWithoutBytesOrTooMany) {
-  EXPECT_FALSE(engine.WriteMemoryBytes({}));
+  EXPECT_FALSE(engine.WriteMemoryBytes({}).ok());
   const std::vector<std::pair<uint8_t, uint8_t>> tooMany(TVORN2::kMaxMemoryBytes + 1, {0x14, 1});
-  EXPECT_FALSE(engine.WriteMemoryBytes(tooMany));
+  EXPECT_FALSE(engine.WriteMemoryBytes(tooMany).ok());
   EXPECT_TRUE(engine.IsReady());
   engine.SendCommandByte('z');
   output.Take();
   const std::vector<std::pair<uint8_t, uint8_t>> one = {{0x14, 1}};
-  EXPECT_FALSE(engine.WriteMemoryBytes(one));
+  EXPECT_FALSE(engine.WriteMemoryBytes(one).ok());
   EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
 }
@@ -169,7 +169,7 @@ TEST_F(MemoryTest, ProfileReadDecodesAndKeepsFieldsWhoseCopiesDisagree) {
   std::array<uint8_t, 15> memory = {100, 3, 0x01, 0x2C, 0x03, 0xE8, 0x03, 0x8F,
                                     2,   0, 0,    0x01, 0xF4, 0x03, 0x9B};
   Bytes read;
-  ASSERT_TRUE(engine.ReadProfile(2));
+  ASSERT_TRUE(engine.ReadProfile(2).ok());
   AnswerReads(
       engine, output,
       [&](uint8_t a) -> std::pair<uint8_t, uint8_t> {
@@ -202,7 +202,7 @@ TEST_F(MemoryTest, ProfileReadDecodesAndKeepsFieldsWhoseCopiesDisagree) {
   memory[0] = 50;
   memory[12] = 0x10;
   read.clear();
-  ASSERT_TRUE(engine.ReadProfile(2));
+  ASSERT_TRUE(engine.ReadProfile(2).ok());
   AnswerReads(
       engine, output,
       [&](uint8_t a) -> std::pair<uint8_t, uint8_t> {
@@ -219,7 +219,7 @@ TEST_F(MemoryTest, ProfileReadDecodesAndKeepsFieldsWhoseCopiesDisagree) {
 
 TEST_F(MemoryTest, LatchReadGivesQuarterSecondForErasedMemory) {
   Bytes read;
-  ASSERT_EQ(engine.ReadLatchTimes(), 0);
+  ASSERT_TRUE(engine.ReadLatchTimes().ok());
   const Bytes memory = {0xFF, 0xFF, 0x00, 0xC8, 0x01, 0xF4, 0x00, 0x0A};
   AnswerReads(
       engine, output,
@@ -235,12 +235,12 @@ TEST_F(MemoryTest, LatchReadGivesQuarterSecondForErasedMemory) {
 }
 
 TEST_F(MemoryTest, TelemetryReadReportsOnlyAnAgreedChannel) {
-  ASSERT_EQ(engine.ReadTelemetryChannel(), 0);
+  ASSERT_TRUE(engine.ReadTelemetryChannel().ok());
   EXPECT_EQ(output.Take(), (Bytes{'R', 'F'}));
   Feed(engine, Bytes{5, 5});
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
   engine.ReceiveByte('>');
-  ASSERT_EQ(engine.ReadTelemetryChannel(), 0);
+  ASSERT_TRUE(engine.ReadTelemetryChannel().ok());
   output.Take();
   Feed(engine, Bytes{5, 6});
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
@@ -248,14 +248,14 @@ TEST_F(MemoryTest, TelemetryReadReportsOnlyAnAgreedChannel) {
 }
 
 TEST_F(MemoryTest, PeekReadsOneByteAndReportsOnlyAgreedCopies) {
-  ASSERT_TRUE(engine.PeekMemory(0x4F));
+  ASSERT_TRUE(engine.PeekMemory(0x4F).ok());
   EXPECT_EQ(engine.GetLinkState(), LinkState::PeekingMemory);
   EXPECT_EQ(output.Take(), (Bytes{'R', 0x4F}));
   Feed(engine, Bytes{0x2A, 0x2A});
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
   EXPECT_EQ(engine.GetLinkState(), LinkState::Waiting);
   engine.ReceiveByte('>');
-  ASSERT_TRUE(engine.PeekMemory(0));
+  ASSERT_TRUE(engine.PeekMemory(0).ok());
   output.Take();
   Feed(engine, Bytes{7, 9});
   EXPECT_EQ(output.Take(), (Bytes{'c', '1'}));
@@ -263,7 +263,7 @@ TEST_F(MemoryTest, PeekReadsOneByteAndReportsOnlyAgreedCopies) {
 }
 
 TEST_F(MemoryTest, PokeComparesItsEchoAndCloses) {
-  ASSERT_TRUE(engine.PokeMemory(0x14, 0xC8));
+  ASSERT_TRUE(engine.PokeMemory(0x14, 0xC8).ok());
   EXPECT_EQ(engine.GetLinkState(), LinkState::PokingMemory);
   EXPECT_EQ(output.Take(), (Bytes{'W', 0x14, 0xC8}));
   Feed(engine, Bytes{0x14, 0xC8});
@@ -272,7 +272,7 @@ TEST_F(MemoryTest, PokeComparesItsEchoAndCloses) {
   engine.ReceiveByte('>');
   // An echo of another value or another address is refused.
   for (const Bytes& echo : {Bytes{0x15, 0x07}, Bytes{0x14, 0x08}}) {
-    ASSERT_TRUE(engine.PokeMemory(0x14, 7));
+    ASSERT_TRUE(engine.PokeMemory(0x14, 7).ok());
     output.Take();
     Feed(engine, echo);
     EXPECT_EQ(output.Take(), (Bytes{'N', 'c', '1'}));
@@ -282,16 +282,16 @@ TEST_F(MemoryTest, PokeComparesItsEchoAndCloses) {
 }
 
 TEST_F(MemoryTest, PeekAndPokeOutsideAByteOrWhenBusySendNothing) {
-  EXPECT_FALSE(engine.PeekMemory(256));
-  EXPECT_FALSE(engine.PeekMemory(-1));
-  EXPECT_FALSE(engine.PokeMemory(256, 1));
-  EXPECT_FALSE(engine.PokeMemory(0x20, 256));
-  EXPECT_FALSE(engine.PokeMemory(0x20, -1));
+  EXPECT_FALSE(engine.PeekMemory(256).ok());
+  EXPECT_FALSE(engine.PeekMemory(-1).ok());
+  EXPECT_FALSE(engine.PokeMemory(256, 1).ok());
+  EXPECT_FALSE(engine.PokeMemory(0x20, 256).ok());
+  EXPECT_FALSE(engine.PokeMemory(0x20, -1).ok());
   EXPECT_TRUE(output.Take().empty());
-  ASSERT_TRUE(engine.PeekMemory(0x20));
+  ASSERT_TRUE(engine.PeekMemory(0x20).ok());
   output.Take();
-  EXPECT_FALSE(engine.PeekMemory(0x21));
-  EXPECT_FALSE(engine.PokeMemory(0x21, 1));
+  EXPECT_FALSE(engine.PeekMemory(0x21).ok());
+  EXPECT_FALSE(engine.PokeMemory(0x21, 1).ok());
   EXPECT_TRUE(output.Take().empty());
   EXPECT_EQ(listener.refusals, 0); // the windows tell the user themselves
 }

@@ -25,7 +25,7 @@ private slots:
   // anything must therefore run later, from the event loop, even when the
   // report came from the GUI thread itself; run at once it would deadlock.
   void EffectsOnTheGuiThreadAreQueuedInOrder() {
-    RocketDB replies;
+    AltimeterReplies replies;
     DiscardedOutput output;
     QtAltimeterListener listener;
     TVORN2 engine(replies, output, listener);

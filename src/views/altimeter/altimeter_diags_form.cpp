@@ -196,7 +196,7 @@ void TV2_AltimeterDiagsForm::ApplyPeekPoke(bool enabled) {
 
 void TV2_AltimeterDiagsForm::ChirpClick() {
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->SendCommandByte('z'))
+  if (engine == nullptr || !engine->SendCommandByte('z').ok())
     access_.TellRefusal();
 }
 
@@ -207,7 +207,7 @@ void TV2_AltimeterDiagsForm::RadioTestClick() {
   if (answer != kButtonYes)
     return;
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->StartRadioTest())
+  if (engine == nullptr || !engine->StartRadioTest().ok())
     access_.TellRefusal();
 }
 
@@ -217,9 +217,9 @@ void TV2_AltimeterDiagsForm::BoomersClick() {
     access_.TellRefusal();
     return;
   }
-  // The task timer shows only a reply that was asked for.
+  // The main window shows only a reply that was asked for.
   link->replies().PyroStatusRequested = true;
-  if (!link->engine().RequestPyroStatus()) {
+  if (!link->engine().RequestPyroStatus().ok()) {
     link->replies().PyroStatusRequested = false;
     access_.TellRefusal();
   }
@@ -232,7 +232,7 @@ void TV2_AltimeterDiagsForm::FWVersionClick() {
     return;
   }
   link->replies().VersionInfoRequested = true;
-  if (!link->engine().RequestVersion()) {
+  if (!link->engine().RequestVersion().ok()) {
     link->replies().VersionInfoRequested = false;
     access_.TellRefusal();
   }
@@ -240,7 +240,7 @@ void TV2_AltimeterDiagsForm::FWVersionClick() {
 
 void TV2_AltimeterDiagsForm::SensorTestClick() {
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->BeginSensorStream())
+  if (engine == nullptr || !engine->BeginSensorStream().ok())
     access_.TellRefusal();
 }
 
@@ -257,7 +257,7 @@ void TV2_AltimeterDiagsForm::Fire(const char* caption, char command) {
   if (answer != kButtonYes)
     return;
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->SendCommandByte(command))
+  if (engine == nullptr || !engine->SendCommandByte(command).ok())
     access_.TellRefusal();
 }
 

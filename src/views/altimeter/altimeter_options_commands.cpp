@@ -133,7 +133,7 @@ bool TV2_AltimeterOptionsForm::MayWritePage(Page page) {
   return answer == kButtonYes;
 }
 
-void TV2_AltimeterOptionsForm::ReportWrite(const QString& subject, const MemoryTransaction& write,
+void TV2_AltimeterOptionsForm::ReportWrite(const QString& subject, const TransactionOutcome& write,
                                            const QString& written) {
   const QString problem = WriteProblemText(subject, write);
   if (!problem.isEmpty())
@@ -146,23 +146,23 @@ void TV2_AltimeterOptionsForm::SaveProfile(int number, const Profile& profile) {
   if (!MayWritePage(number == 1 ? kProfile1 : kProfile2))
     return;
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || !altimeter->WriteProfile(number, profile)) {
+  if (altimeter == nullptr || !altimeter->WriteProfile(number, profile).ok()) {
     TellRefusal();
     return;
   }
-  watch_->Expect(LinkState::WritingProfile, [this, number](const MemoryTransaction& write) {
+  watch_->Expect(LinkState::WritingProfile, [this, number](const TransactionOutcome& write) {
     ReportWrite(ProfileSubject(number), write, QStringLiteral("Profile %1").arg(number));
   });
 }
 
 void TV2_AltimeterOptionsForm::LoadProfile(int number, bool tellRefusal) {
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || !altimeter->ReadProfile(number)) {
+  if (altimeter == nullptr || !altimeter->ReadProfile(number).ok()) {
     if (tellRefusal)
       TellRefusal();
     return;
   }
-  watch_->Expect(LinkState::ReadingProfile, [this, number](const MemoryTransaction& read) {
+  watch_->Expect(LinkState::ReadingProfile, [this, number](const TransactionOutcome& read) {
     // Only the profile's own fifteen bytes feed the fields.
     const QString problem =
         ReadProblemText(ProfileSubject(number), read, ProfileBase(number), kProfileBytes);
@@ -235,12 +235,12 @@ void TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick() {
   if (!MayWritePage(kTelemetry))
     return;
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || altimeter->WriteTelemetryChannel(channel) != 0) {
+  if (altimeter == nullptr || !altimeter->WriteTelemetryChannel(channel).ok()) {
     TellRefusal();
     return;
   }
   watch_->Expect(LinkState::WritingTelemetryChannel,
-                 [this, channel](const MemoryTransaction& write) {
+                 [this, channel](const TransactionOutcome& write) {
                    ReportWrite(QStringLiteral("the telemetry channel"), write,
                                QStringLiteral("Telemetry channel %1").arg(channel));
                  });
@@ -248,11 +248,11 @@ void TV2_AltimeterOptionsForm::SaveTelemChannelBitBtnClick() {
 
 void TV2_AltimeterOptionsForm::LoadTelemChannelBitBtnClick() {
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || altimeter->ReadTelemetryChannel() != 0) {
+  if (altimeter == nullptr || !altimeter->ReadTelemetryChannel().ok()) {
     TellRefusal();
     return;
   }
-  watch_->Expect(LinkState::ReadingTelemetryChannel, [this](const MemoryTransaction& read) {
+  watch_->Expect(LinkState::ReadingTelemetryChannel, [this](const TransactionOutcome& read) {
     const QString problem =
         ReadProblemText(QStringLiteral("the telemetry channel"), read, kTelemetryAddress, 1);
     if (!problem.isEmpty())

@@ -20,7 +20,7 @@ class MemoryTransactionWatch;
 class QtAltimeterListener;
 class TV2_LatchTimesForm;
 class UserDialogs;
-struct MemoryTransaction;
+struct TransactionOutcome;
 struct Profile;
 
 // The altimeter's configuration: the two flight profiles and the telemetry
@@ -116,7 +116,7 @@ private:
   void LoadProfile(int number, bool tellRefusal);
   void ShowProfile(int number, const Profile& profile);
   // A write's problem as a message, or `written` confirmed in the status bar.
-  void ReportWrite(const QString& subject, const MemoryTransaction& write, const QString& written);
+  void ReportWrite(const QString& subject, const TransactionOutcome& write, const QString& written);
   // Before Save writes a page the altimeter never gave this opening:
   // whether the user wants its values written anyway.
   bool MayWritePage(Page page);

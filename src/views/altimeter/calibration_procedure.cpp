@@ -157,7 +157,7 @@ void CalibrationProcedure::OnLinkState(LinkState state) {
   TVORN2* altimeter = Altimeter();
   // Refused when the link has moved on since this state was reported; the
   // next Ready tries again.
-  if (altimeter != nullptr && altimeter->WriteMemoryBytes(storeBytes_))
+  if (altimeter != nullptr && altimeter->WriteMemoryBytes(storeBytes_).ok())
     store_ = Store::Writing;
 }
 

@@ -48,10 +48,10 @@ void FirmwareUpload::UploadFirmware1Click() {
   // The file dialog may have been open a long while.
   if (!link->engine().IsReady())
     return refuse();
-  // The reply is for this check alone: the task timer shows no version box
+  // The reply is for this check alone: the main window shows no version box
   // for it.
   link->replies().VersionInfoRequested = false;
-  if (!link->engine().RequestVersion())
+  if (!link->engine().RequestVersion().ok())
     return;
   path_ = path;
   header_ = header;
@@ -66,7 +66,7 @@ void FirmwareUpload::OnVersionStored() {
   if (link == nullptr)
     return;
   // The identity the altimeter has just reported.
-  const RocketDB& altimeter = link->replies();
+  const AltimeterReplies& altimeter = link->replies();
   if (auto incompatible = FirmwareIncompatibility(header_, altimeter))
     return Tell(QString::fromStdString(*incompatible), kIncompatibleCaption);
   const QString confirmation = QString::fromStdString(FirmwareConfirmationText(header_));
@@ -79,7 +79,7 @@ void FirmwareUpload::OnVersionStored() {
     return;
   // The hook has no wire format and sends nothing; it never reports an
   // update, so the user is never told of one.
-  if (!link->engine().UploadFirmwareImage(path_.toStdString()))
+  if (!link->engine().UploadFirmwareImage(path_.toStdString()).ok())
     Tell(QLatin1String(kNoTransferText), kFirmwareCaption);
 }
 

@@ -159,10 +159,10 @@ bool TV2_LatchTimesForm::TransactionPending() const {
 // configuration window.
 void TV2_LatchTimesForm::LoadBtnClick() {
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || altimeter->ReadLatchTimes() != 0)
+  if (altimeter == nullptr || !altimeter->ReadLatchTimes().ok())
     return;
   watch_->Expect(LinkState::ReadingLatchTimes,
-                 [this](const MemoryTransaction& read) { LoadFinished(read); });
+                 [this](const TransactionOutcome& read) { LoadFinished(read); });
 }
 
 void TV2_LatchTimesForm::SaveBtnClick() {
@@ -171,17 +171,17 @@ void TV2_LatchTimesForm::SaveBtnClick() {
   for (size_t i = 0; i < seconds.size(); ++i)
     seconds[i] = static_cast<float>(LeadingReal(edits[i]->text().toStdString()));
   TVORN2* altimeter = access_.engine();
-  if (altimeter == nullptr || altimeter->WriteLatchTimes(seconds) != 0)
+  if (altimeter == nullptr || !altimeter->WriteLatchTimes(seconds).ok())
     return;
   watch_->Expect(LinkState::WritingLatchTimes,
-                 [this](const MemoryTransaction& write) { SaveFinished(write); });
+                 [this](const TransactionOutcome& write) { SaveFinished(write); });
 }
 
 void TV2_LatchTimesForm::CancelBtnClick() {
   close();
 }
 
-void TV2_LatchTimesForm::LoadFinished(const MemoryTransaction& read) {
+void TV2_LatchTimesForm::LoadFinished(const TransactionOutcome& read) {
   const QString problem =
       ReadProblemText(QStringLiteral("the latch times"), read, kLatchTimesAddress, 8);
   if (!problem.isEmpty()) {
@@ -196,7 +196,7 @@ void TV2_LatchTimesForm::LoadFinished(const MemoryTransaction& read) {
         QString::fromStdString(fmt::sprintf("%.2f", static_cast<double>((*read.latchTimes)[i]))));
 }
 
-void TV2_LatchTimesForm::SaveFinished(const MemoryTransaction& write) {
+void TV2_LatchTimesForm::SaveFinished(const TransactionOutcome& write) {
   const QString problem = WriteProblemText(QStringLiteral("the latch times"), write);
   if (!problem.isEmpty())
     dialogs_.Tell(problem, QLatin1String(kSaveCaption), MessageIcon::Exclamation);

@@ -13,7 +13,7 @@ namespace kavro {
 class MemoryTransactionWatch;
 class QtAltimeterListener;
 class UserDialogs;
-struct MemoryTransaction;
+struct TransactionOutcome;
 
 // The four pyro latch times in the altimeter's settings memory. Data entry
 // is locked each time the window is shown, until the user enables it from
@@ -49,8 +49,8 @@ protected:
 private:
   void BuildMenu();
   QWidget* BuildContents();
-  void LoadFinished(const MemoryTransaction& read);
-  void SaveFinished(const MemoryTransaction& write);
+  void LoadFinished(const TransactionOutcome& read);
+  void SaveFinished(const TransactionOutcome& write);
 
   AltimeterAccess access_;
   UserDialogs& dialogs_;

@@ -78,7 +78,7 @@ void TV2_PeekForm::PeekButtonClick() {
   if (!address)
     return;
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->PeekMemory(*address)) {
+  if (engine == nullptr || !engine->PeekMemory(*address).ok()) {
     access_.TellRefusal();
     return;
   }

@@ -87,7 +87,7 @@ void TV2_PokeForm::PokeButtonClick() {
   if (!value)
     return;
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->PokeMemory(*address, *value)) {
+  if (engine == nullptr || !engine->PokeMemory(*address, *value).ok()) {
     access_.TellRefusal();
     return;
   }

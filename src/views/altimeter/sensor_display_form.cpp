@@ -99,7 +99,7 @@ void TV2_SensorDisplayForm::SensorDataOKButtonClick() {
   // The engine hides the window when it stops the stream; a window left
   // over from a stream that already ended is hidden here.
   TVORN2* engine = access_.engine();
-  if (engine == nullptr || !engine->StopSensorStream())
+  if (engine == nullptr || !engine->StopSensorStream().ok())
     hide();
 }
 

@@ -2,8 +2,6 @@
 
 #include <QStringList>
 
-#include "link/settings_byte_names.h"
-
 namespace kavro {
 namespace {
 
@@ -19,21 +17,17 @@ QString JoinedList(const QStringList& items) {
          QLatin1String(" and ") + items.last();
 }
 
-QString ByteWithName(int address) {
-  return QStringLiteral("%1 (%2)").arg(Hex(address), MemoryByteName(address));
+QString Name(const SettingsByte& byte) {
+  return QString::fromStdString(byte.name);
 }
 
 } // namespace
 
-QString MemoryByteName(int address) {
-  return QString::fromStdString(SettingsByteName(static_cast<uint8_t>(address)));
-}
-
-QString WriteProblemText(const QString& subject, const MemoryTransaction& write) {
+QString WriteProblemText(const QString& subject, const TransactionOutcome& write) {
   if (!write.refused.empty()) {
     QStringList bytes;
-    for (int address : write.refused)
-      bytes << ByteWithName(address);
+    for (const SettingsByte& byte : write.refused)
+      bytes << QStringLiteral("%1 (%2)").arg(Hex(byte.address), Name(byte));
     return QStringLiteral("Saving %1 did not complete: the altimeter refused %2 %3.\n\n"
                           "A value too large for its field, or a noisy line, causes this. "
                           "Check the values and save again.")
@@ -48,13 +42,13 @@ QString WriteProblemText(const QString& subject, const MemoryTransaction& write)
   return {};
 }
 
-QString ReadProblemText(const QString& subject, const MemoryTransaction& read, int first,
+QString ReadProblemText(const QString& subject, const TransactionOutcome& read, int first,
                         int count) {
   QStringList bytes;
-  for (const MemoryTransaction::Disagreement& d : read.disagreed)
-    if (d.address >= first && d.address < first + count)
+  for (const TransactionOutcome::Disagreement& d : read.disagreed)
+    if (d.byte.address >= first && d.byte.address < first + count)
       bytes << QStringLiteral("%1 (%2: %3 and %4)")
-                   .arg(Hex(d.address), MemoryByteName(d.address), Hex(d.first), Hex(d.second));
+                   .arg(Hex(d.byte.address), Name(d.byte), Hex(d.first), Hex(d.second));
   if (!bytes.empty())
     return QStringLiteral("Loading %1 did not complete: the two copies the altimeter sent of "
                           "%2 %3 differ.\n\n"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "views/altimeter/memory_transaction_watch.h"
+#include "link/transaction_recorder.h"
 
 namespace kavro {
 
@@ -11,19 +11,15 @@ inline constexpr const char* kLoadCaption = "Load from VORN";
 inline constexpr const char* kUnreadValuesText =
     "These values were not read from the altimeter. Write them anyway?";
 
-// What the byte at a settings-memory address holds, as the user knows it
-// ("channel 2 altitude, high byte").
-QString MemoryByteName(int address);
-
 // The message for a write that did not complete (bytes refused, or the line
 // lost before every byte was answered); empty when it did. subject names
 // what was written, as in "profile 1" or "the latch times".
-QString WriteProblemText(const QString& subject, const MemoryTransaction& write);
+QString WriteProblemText(const QString& subject, const TransactionOutcome& write);
 
 // The message for a read that gave no values: copies that disagreed at an
 // address from first to first + count - 1, or a line lost before the end;
 // empty when the read can be shown.
-QString ReadProblemText(const QString& subject, const MemoryTransaction& read, int first,
+QString ReadProblemText(const QString& subject, const TransactionOutcome& read, int first,
                         int count);
 
 } // namespace kavro

@@ -1,5 +1,5 @@
 // The diagnostics window's commands against the emulated altimeter, and the
-// task timer that brings their replies to the screen.
+// main window that shows their replies as they arrive (no task timer tick).
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
@@ -132,7 +132,7 @@ private slots:
     TV2_AltimeterStatusForm& status = altimeter.window().Windows().AltimeterStatus();
     QCOMPARE(status.SW1Label->text(), QStringLiteral("N/A"));
     altimeter.diags().Boomers->click();
-    QVERIFY(altimeter.TickUntil([&] { return status.isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return status.isVisible(); }, kLinkWait));
     QCOMPARE(status.windowTitle(), QStringLiteral("Altimeter Status"));
     QCOMPARE(status.SW1Label->text(), QStringLiteral("Off"));
     QCOMPARE(status.SW2Label->text(), QStringLiteral("On"));
@@ -143,7 +143,7 @@ private slots:
              QStringLiteral("Apogee Pyro: GOOD"));
     QCOMPARE(QAccessible::queryAccessibleInterface(status.MainPyroLabel)->text(QAccessible::Name),
              QStringLiteral("Main Pyro: OPEN"));
-    const RocketDB& replies = altimeter.link().replies();
+    const AltimeterReplies& replies = altimeter.link().replies();
     QVERIFY(!replies.PyroStatusReady && !replies.PyroStatusRequested);
     QVERIFY(altimeter.dialogs().Messages().empty());
   }
@@ -153,18 +153,18 @@ private slots:
   void OnlyARequestedVersionIsShown() {
     EmulatedAltimeterWindow altimeter;
     QVERIFY(altimeter.Start());
-    RocketDB& replies = altimeter.link().replies();
-    QVERIFY(altimeter.engine().RequestVersion());
+    AltimeterReplies& replies = altimeter.link().replies();
+    QVERIFY(altimeter.engine().RequestVersion().ok());
     QVERIFY(altimeter.Settle());
-    QVERIFY(altimeter.TickUntil([&] { return !replies.VersionInfoReady; }));
-    QVERIFY(altimeter.engine().RequestPyroStatus());
+    QVERIFY(QTest::qWaitFor([&] { return !replies.VersionInfoReady; }, kLinkWait));
+    QVERIFY(altimeter.engine().RequestPyroStatus().ok());
     QVERIFY(altimeter.Settle());
-    QVERIFY(altimeter.TickUntil([&] { return !replies.PyroStatusReady; }));
+    QVERIFY(QTest::qWaitFor([&] { return !replies.PyroStatusReady; }, kLinkWait));
     QVERIFY(altimeter.dialogs().Messages().empty());
     QVERIFY(!altimeter.window().Windows().AltimeterStatus().isVisible());
 
     altimeter.diags().FWVersion->click();
-    QVERIFY(altimeter.TickUntil([&] { return !altimeter.dialogs().Messages().empty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !altimeter.dialogs().Messages().empty(); }, kLinkWait));
     QCOMPARE(altimeter.dialogs().MessageLines(),
              QStringList{"Version Information: HW Type:  2\nFW Version:  1.7\nAcc Sensor Type:  "
                          "2\nBaro Sensor Type:  1\n\nBuild Date:  Dec 12 2026\n"});

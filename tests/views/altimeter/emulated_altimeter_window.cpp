@@ -56,13 +56,4 @@ TVORN2& EmulatedAltimeterWindow::engine() {
   return link().engine();
 }
 
-bool EmulatedAltimeterWindow::TickUntil(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(
-      [&] {
-        run.window->TaskTimerTimer();
-        return condition();
-      },
-      kLinkWait);
-}
-
 } // namespace kavro::test

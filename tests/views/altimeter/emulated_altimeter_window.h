@@ -41,8 +41,6 @@ public:
   AltimeterLink& link();
   TVORN2& engine();
   sim::AltimeterEmulator& emulator() { return *emulator_; }
-  // Runs the main window's task timer until condition holds.
-  bool TickUntil(const std::function<bool()>& condition);
 
   TempDir dir;
   RunningWindow run;

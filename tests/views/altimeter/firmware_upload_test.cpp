@@ -164,7 +164,7 @@ private slots:
     sim::EmulatorOptions options;
     options.faults.trickle = true;
     StartRig(std::move(options));
-    QVERIFY(rig_->link->engine().RequestVersion());
+    QVERIFY(rig_->link->engine().RequestVersion().ok());
     upload_->UploadFirmware1Click();
     QCOMPARE(dialogs().MessageLines(),
              QStringList{"Altimeter comm problem: The Altimeter is not in the correct "

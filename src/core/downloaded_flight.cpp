@@ -1,4 +1,4 @@
-#include "link/downloaded_flight.h"
+#include "core/downloaded_flight.h"
 
 #include <span>
 
