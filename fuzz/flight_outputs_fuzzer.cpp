@@ -8,7 +8,6 @@
 // The first byte chooses the format (kdf, old CSV, pre-0.98, Tessik); the
 // rest is the file. A Tessik input is the 8196-byte image followed by the
 // text of its .cal file.
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -32,9 +31,6 @@
 namespace {
 
 using kavro::FlightFormat;
-
-constexpr std::array<FlightFormat, 4> kFormats = {FlightFormat::Kdf, FlightFormat::OldCsv,
-                                                  FlightFormat::Pre098, FlightFormat::Tessik};
 
 bool HoldsNonFiniteText(std::string_view text) {
   for (std::string_view word : {"inf", "nan", "null"})
@@ -90,7 +86,9 @@ void WriteMotorTexts(kavro::RocketDB& db) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
-  const FlightFormat format = kFormats[data[0] % kFormats.size()];
+  // The first byte picks a format of the table, in its order.
+  const auto formats = kavro::FlightFormats();
+  const FlightFormat format = formats[data[0] % formats.size()].format;
   std::span<const uint8_t> file(data + 1, size - 1);
   kavro::TessikCalTable table;
   if (format == FlightFormat::Tessik && file.size() > kavro::kTessikFileSize) {

@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kavro::RocketDB db;
-  kavro::KdfLoadResult result = kavro::ParseKdf(std::span<const uint8_t>(data, size), db);
-  if (!result.error.empty() || !db.DataLoaded)
+  kavro::ParseResult result = kavro::ParseKdf(std::span<const uint8_t>(data, size), db);
+  if (!result.ok() || !db.DataLoaded)
     return 0;
   db.Interpret();
   std::vector<uint8_t> saved = kavro::SerializeKdf(db, kavro::KdfVersionFor(db));

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kavro::RocketDB db;
-  kavro::ImportResult result = kavro::ImportOldCsv(std::span(data, size), db);
+  kavro::ParseResult result = kavro::ImportOldCsv(std::span(data, size), db);
   if (!result.ok())
     return 0;
   if (db.BaroHi.size() != kavro::kLegacySampleCount || db.AccHi.size() != db.State.size())

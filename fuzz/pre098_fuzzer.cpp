@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       file.insert(file.end(), data + 1, data + size);
   }
   kavro::RocketDB db;
-  kavro::ImportResult result = kavro::ImportPre098(file, db);
+  kavro::ParseResult result = kavro::ImportPre098(file, db);
   if (result.ok() != (file.size() >= kavro::kPre098FileSize))
     std::abort();
   if (result.ok())

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.ReadCalText(
       std::string_view(reinterpret_cast<const char*>(data + datSize), size - datSize));
   kavro::RocketDB db;
-  kavro::Status status = kavro::ImportTessikFlight(std::span(data, datSize), db, table);
+  kavro::ParseResult status = kavro::ImportTessikFlight(std::span(data, datSize), db, table);
   if (status.ok() != (datSize == kavro::kTessikFileSize))
     std::abort();
   if (!status.ok())

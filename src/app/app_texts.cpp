@@ -1,5 +1,7 @@
 #include "app/app_texts.h"
 
+#include <QStringList>
+
 namespace kavro {
 
 QString CaptionFileName(const QString& path) {
@@ -16,6 +18,17 @@ QString SaveChangesText(const QString& currentFileName) {
   if (currentFileName.isEmpty())
     return QLatin1String(kSaveUnnamedText);
   return QStringLiteral("Save changes to ") + currentFileName + QLatin1Char('?');
+}
+
+QString BadFormatText(const std::string& reason) {
+  return QLatin1String(kBadFormatText) + QLatin1Char('\n') + QString::fromStdString(reason);
+}
+
+QString LoadWarningsText(const QString& path, const std::vector<std::string>& warnings) {
+  QStringList lines;
+  for (const std::string& warning : warnings)
+    lines << QString::fromStdString(warning);
+  return QLatin1String(kLoadWarningsText).arg(path, lines.join(QLatin1Char('\n')));
 }
 
 QString LinkOverrunText(const LinkOverrun& overrun) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QString>
 
 #include "link/link_watch.h"
@@ -13,7 +16,6 @@ inline constexpr const char* kMainCaption = "Kavro Aerospace VORN Data Analyzer"
 inline constexpr const char* kCaptionSeparator = " - ";
 inline constexpr int kCaptionNameLimit = 99;
 
-inline constexpr const char* kKdfFilter = "Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*";
 inline constexpr const char* kCsvFilter =
     "Comma Separated Values (*.csv)|*.csv|Text files (*.txt)|*.txt|All Files (*.*)|*.*";
 
@@ -23,6 +25,10 @@ inline constexpr const char* kBadFormatText =
     "This file is not in the proper format.\nPerhaps you meant to Flight->Import->pre 0.98 Data "
     "File??";
 inline constexpr const char* kBadFormatCaption = "Bad File Format";
+inline constexpr const char* kLoadWarningsCaption = "Flight File Warnings";
+// %1: the file, %2: the reader's warnings, one a line.
+inline constexpr const char* kLoadWarningsText =
+    "The flight in %1 was read with these warnings:\n%2";
 inline constexpr const char* kSaveChangesCaption = "Save Changes";
 inline constexpr const char* kSaveUnnamedText = "Save all changes to unnamed file?";
 // %1: the file, %2: one "\n- item" per value it cannot hold exactly.
@@ -42,6 +48,10 @@ QString CaptionFileName(const QString& path);
 // "Kavro Aerospace VORN Data Analyzer - NAME".
 QString CaptionForFile(const QString& path);
 QString SaveChangesText(const QString& currentFileName);
+// The bad format text, then the reason the file was refused on a line of
+// its own.
+QString BadFormatText(const std::string& reason);
+QString LoadWarningsText(const QString& path, const std::vector<std::string>& warnings);
 // The watch's message as a sentence, then how to reconnect.
 QString LinkOverrunText(const LinkOverrun& overrun);
 

@@ -105,6 +105,7 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   connect(estimate_, &BestEstimate::changed, this,
           [this] { statsPanel_->ShowEstimate(estimate_->Estimate()); });
   connect(&flight, &FlightDocument::flightReplaced, this, &TForm1::FlightReplaced);
+  connect(&flight, &FlightDocument::arrived, this, &TForm1::FlightArrived);
   connect(&flight, &FlightDocument::calibrationChanged, this, &TForm1::CalibrationChanged);
   connect(&flight, &FlightDocument::fileNameChanged, this,
           [this](const QString& name) { Save1->setEnabled(!name.isEmpty()); });
@@ -480,11 +481,11 @@ void TForm1::OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight) {
   if (flight) {
     DownloadWindowsProcessing();
     nameBeforeDownload_.clear();
-    context_.document().Replace(BuildDownloadedRecord(*flight, &context_.db()),
-                                FlightOrigin::Download, QString());
     // The downloaded flight has no file yet: the caption must not keep
     // naming the one it replaced.
-    setWindowTitle(QLatin1String(kMainCaption));
+    context_.document().Arrive(
+        BuildDownloadedRecord(*flight, &context_.db()),
+        {FlightOrigin::Download, QString(), FlightFormat::Kdf, {}, false, {}});
     QGuiApplication::restoreOverrideCursor();
     dialogs_.Notice(
         QStringLiteral("Flight downloaded: %1 samples; Save As to keep it")

@@ -13,8 +13,6 @@
 #include "app/app_windows.h"
 #include "core/downloaded_flight.h"
 #include "core/flight_loader.h"
-#include "core/legacy_import.h"
-#include "core/legacy_import_messages.h"
 #include "link/link_watch.h"
 
 class QAction;
@@ -178,8 +176,13 @@ private:
   // Open from step 3 on: load, refuse, caption, interpret, summary.
   // Whether the flight was opened; a refusal has been told.
   bool OpenFlightFile(const QString& path);
+  // The same for the file's bytes, already read.
+  bool OpenFlightBytes(const QString& path, std::span<const uint8_t> bytes);
   // What a flight arriving in the document changes in this window.
   void FlightReplaced();
+  // The caption, the logbook and the reader's warnings after a flight
+  // arrived (main_window_arrival.cpp).
+  void FlightArrived(const FlightArrival& arrival);
   void CalibrationChanged();
   // Saves to path, telling the user when it fails.
   bool SaveFlightTo(const QString& path);
@@ -191,11 +194,9 @@ private:
   // Asks to save the held flight with Yes, No and Cancel; whether the caller
   // may go on (saved or declined).
   bool AskToSaveHeldFlight();
-  // An imported flight has no file of its own until Save As gives it one.
-  void HoldImportedFlight(std::unique_ptr<RocketDB> record);
   // The reason an import was refused, under the file's name.
   void TellImportRefused(const QString& path, const std::string& reason);
-  void ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format);
+  void ImportLegacyFlight(FlightFormat format);
   void OnDownloadStarted();
   void OnDownloadFinished(std::shared_ptr<DownloadedFlight> flight);
   void OnDownloadFailed(const QString& why);

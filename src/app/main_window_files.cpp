@@ -24,7 +24,7 @@ namespace kavro {
 namespace {
 
 FileRequest KdfDialog(bool save) {
-  return {QLatin1String(kKdfFilter), QStringLiteral(".kdf"), QString(), save};
+  return FileRequestFor(FlightFormatEntryFor(FlightFormat::Kdf).dialog, save);
 }
 
 // Whether start-up should open the port the settings name. A first start
@@ -108,23 +108,28 @@ void TForm1::Open1Click() {
 }
 
 bool TForm1::OpenFlightFile(const QString& path) {
+  std::vector<uint8_t> bytes;
+  if (const Status read = ReadWholeFile(path.toStdString(), bytes); !read.ok()) {
+    dialogs_.Tell(BadFormatText(read.error), QLatin1String(kBadFormatCaption),
+                  MessageIcon::Exclamation);
+    return false;
+  }
+  return OpenFlightBytes(path, bytes);
+}
+
+bool TForm1::OpenFlightBytes(const QString& path, std::span<const uint8_t> bytes) {
   // The file is read once into a new record, so a file that is refused
   // leaves the flight held before, and everything showing it, as it was.
-  std::vector<uint8_t> bytes;
-  FlightLoad load;
-  if (ReadWholeFile(path.toStdString(), bytes).ok())
-    load = LoadFlight(bytes, FlightFormat::Kdf, {nullptr, &context_.db()});
+  FlightLoad load = LoadFlight(bytes, FlightFormat::Kdf, {nullptr, &context_.db()});
   if (!load.ok()) {
-    dialogs_.Tell(QLatin1String(kBadFormatText), QLatin1String(kBadFormatCaption),
-                  MessageIcon::Exclamation);
+    dialogs_.Tell(BadFormatText(path.toStdString() + ": " + load.error),
+                  QLatin1String(kBadFormatCaption), MessageIcon::Exclamation);
     return false;
   }
   if (!MayReplaceHeldFlight())
     return false;
-  setWindowTitle(CaptionForFile(path));
-  context_.document().Replace(std::move(load.record), FlightOrigin::File, path);
-  context_.logbook().Record(context_.db(), FlightFormat::Kdf, bytes, path,
-                            logbook::Arrival::Opened);
+  context_.document().Arrive(std::move(load.record), {FlightOrigin::File, path, load.format, bytes,
+                                                      true, std::move(load.warnings)});
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "app/main_window.h"
 #include "core/file_io.h"
 #include "core/flight_loader.h"
-#include "core/legacy_import.h"
 #include "core/legacy_import_messages.h"
 #include "core/tessik_import.h"
 #include "ui/user_dialogs.h"
@@ -14,13 +13,6 @@
 namespace kavro {
 
 namespace {
-
-FileRequest ImportRequest(const ImportDialog& dialog) {
-  return {QString::fromLatin1(dialog.filter.data(), static_cast<qsizetype>(dialog.filter.size())),
-          QString::fromLatin1(dialog.defaultExtension.data(),
-                              static_cast<qsizetype>(dialog.defaultExtension.size())),
-          QString(), false};
-}
 
 void Show(UserDialogs& dialogs, const ImportMessage& message) {
   dialogs.Tell(QString::fromStdString(message.text), QString::fromStdString(message.caption));
@@ -37,17 +29,12 @@ void TForm1::TellImportRefused(const QString& path, const std::string& reason) {
                 QStringLiteral("Import Error"), MessageIcon::Exclamation);
 }
 
-void TForm1::HoldImportedFlight(std::unique_ptr<RocketDB> record) {
-  // Save must never write an imported flight over the file held before it.
-  setWindowTitle(QLatin1String(kMainCaption));
-  context_.document().Replace(std::move(record), FlightOrigin::Import, QString());
-}
-
-// The older formats show no message when they load. A file they refuse
-// leaves the held flight as it was, and the reason is shown: a silent
-// refusal leaves the user guessing.
-void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format) {
-  const QString path = dialogs_.OpenFile(ImportRequest(dialog));
+// The older formats show no message when they load cleanly (a file's bad
+// lines are told once it arrived). A file they refuse leaves the held
+// flight as it was, and the reason is shown: a silent refusal leaves the
+// user guessing.
+void TForm1::ImportLegacyFlight(FlightFormat format) {
+  const QString path = dialogs_.OpenFile(FileRequestFor(FlightFormatEntryFor(format).dialog));
   if (path.isEmpty())
     return;
   std::vector<uint8_t> bytes;
@@ -60,20 +47,20 @@ void TForm1::ImportLegacyFlight(const ImportDialog& dialog, FlightFormat format)
   }
   if (!MayReplaceHeldFlight())
     return;
-  HoldImportedFlight(std::move(load.record));
-  context_.logbook().Record(context_.db(), format, bytes, path, logbook::Arrival::Imported);
+  context_.document().Arrive(std::move(load.record), {FlightOrigin::Import, path, format, bytes,
+                                                      true, std::move(load.warnings)});
 }
 
 void TForm1::OldStyleDataFile1Click() {
-  ImportLegacyFlight(kOldCsvDialog, FlightFormat::OldCsv);
+  ImportLegacyFlight(FlightFormat::OldCsv);
 }
 
 void TForm1::DataOnly1Click() {
-  ImportLegacyFlight(kPre098Dialog, FlightFormat::Pre098);
+  ImportLegacyFlight(FlightFormat::Pre098);
 }
 
 void TForm1::TessikcalFile1Click() {
-  const QString path = dialogs_.OpenFile(ImportRequest(kTessikCalDialog));
+  const QString path = dialogs_.OpenFile(FileRequestFor(kTessikCalDialog));
   if (path.isEmpty())
     return;
   // A calibration file that cannot be read changes nothing: the held
@@ -92,7 +79,8 @@ void TForm1::TessikcalFile1Click() {
 }
 
 void TForm1::TessikDataFile1Click() {
-  const QString path = dialogs_.OpenFile(ImportRequest(kTessikDataDialog));
+  const QString path =
+      dialogs_.OpenFile(FileRequestFor(FlightFormatEntryFor(FlightFormat::Tessik).dialog));
   if (path.isEmpty())
     return;
   // The held flight stays until the file is known to be a Tessik image.
@@ -118,9 +106,9 @@ void TForm1::TessikDataFile1Click() {
     TellImportRefused(path, load.error);
     return;
   }
-  HoldImportedFlight(std::move(load.record));
-  context_.logbook().Record(context_.db(), FlightFormat::Tessik, bytes, path,
-                            logbook::Arrival::Imported);
+  context_.document().Arrive(
+      std::move(load.record),
+      {FlightOrigin::Import, path, FlightFormat::Tessik, bytes, true, std::move(load.warnings)});
 }
 
 } // namespace kavro

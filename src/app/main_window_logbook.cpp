@@ -32,27 +32,34 @@ bool TForm1::OpenLoggedFlight(const QString& path) {
   // Unapplied flight information belongs to the flight replaced.
   if (windows_->FlightInfoForm().isVisible())
     windows_->FlightInfoForm().hide();
+  const auto refuse = [this](const std::string& reason) {
+    dialogs_.Tell(QString::fromStdString(reason), QStringLiteral("Import Error"),
+                  MessageIcon::Exclamation);
+    return false;
+  };
+  FlightFileRequest request;
+  request.path = path.toStdString();
   std::vector<uint8_t> bytes;
-  if (ReadWholeFile(path.toStdString(), bytes).ok() &&
-      DetectFlightFormat(bytes, path.toStdString()) == FlightFormat::Kdf)
-    return OpenFlightFile(path);
+  if (const Status read = ReadWholeFile(request.path, bytes); !read.ok())
+    return refuse(read.error);
+  const FlightFormat format = DetectFlightFormat(bytes, request.path);
+  if (format == FlightFormat::Kdf)
+    return OpenFlightBytes(path, bytes);
   // An older format is imported as its menu item imports it; a Tessik
   // flight takes the calibration file beside it.
   // The record keeps what a reset keeps (the on-pad reading above all), so
   // the flight reads as its menu item would read it.
+  request.format = FlightFormatName(format);
   auto record = NewRecordAfterReset(&context_.db());
   std::vector<std::string> remarks;
-  FlightFileRequest request;
-  request.path = path.toStdString();
-  const Status loaded = LoadFlightFile(request, *record, remarks);
-  if (!loaded.ok()) {
-    dialogs_.Tell(QString::fromStdString(loaded.error), QStringLiteral("Import Error"),
-                  MessageIcon::Exclamation);
-    return false;
-  }
+  std::vector<std::string> warnings;
+  if (const Status loaded = LoadFlightBytes(request, bytes, *record, remarks, warnings);
+      !loaded.ok())
+    return refuse(loaded.error);
   if (!MayReplaceHeldFlight())
     return false;
-  HoldImportedFlight(std::move(record));
+  context_.document().Arrive(
+      std::move(record), {FlightOrigin::Import, path, format, bytes, false, std::move(warnings)});
   return true;
 }
 

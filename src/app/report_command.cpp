@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QFile>
@@ -14,7 +15,7 @@
 #include "app/app_settings.h"
 #include "app/flight_report.h"
 #include "core/flight_file_source.h"
-#include "core/flight_loader.h"
+#include "core/flight_formats.h"
 
 namespace kavro {
 namespace {
@@ -23,8 +24,18 @@ constexpr int kSuccess = 0;
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
-constexpr const char* kUsage = "usage: DataAnalyzer --report FLIGHT -o OUT.pdf "
-                               "[--format auto|kdf|csv-old|pre098|tessik] [--cal FILE.cal]";
+// The format names joined by the separator: "auto|kdf|...".
+std::string JoinedFormatNames(std::string_view separator) {
+  std::string joined;
+  for (std::string_view name : FlightFormatNames())
+    joined.append(joined.empty() ? "" : separator).append(name);
+  return joined;
+}
+
+std::string Usage() {
+  return "usage: DataAnalyzer --report FLIGHT -o OUT.pdf [--format " + JoinedFormatNames("|") +
+         "] [--cal FILE.cal]";
+}
 
 struct ReportRequest {
   FlightFileRequest flight;
@@ -34,7 +45,7 @@ struct ReportRequest {
 int Fail(const std::string& message, int code) {
   std::fprintf(stderr, "DataAnalyzer: %s\n", message.c_str());
   if (code == kBadUsage)
-    std::fprintf(stderr, "%s\n", kUsage);
+    std::fprintf(stderr, "%s\n", Usage().c_str());
   return code;
 }
 
@@ -77,7 +88,7 @@ std::optional<ReportRequest> Parse(const QStringList& arguments, std::string& pr
     return std::nullopt;
   }
   if (!FlightFormatFromName(request.flight.format)) {
-    problem = "--format must be one of auto, kdf, csv-old, pre098, tessik";
+    problem = "--format must be one of " + JoinedFormatNames(", ");
     return std::nullopt;
   }
   return request;

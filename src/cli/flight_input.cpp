@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "core/flight_file_source.h"
+#include "core/flight_formats.h"
 
 namespace kavro::cli {
 
 const std::vector<std::string>& InputFormats() {
-  static const std::vector<std::string> formats{"auto", "kdf", "csv-old", "pre098", "tessik"};
+  static const std::vector<std::string> formats = [] {
+    const std::vector<std::string_view> names = FlightFormatNames();
+    return std::vector<std::string>(names.begin(), names.end());
+  }();
   return formats;
 }
 

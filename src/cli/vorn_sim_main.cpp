@@ -165,11 +165,10 @@ int main(int argc, char** argv) {
 
   kavro::RocketDB db;
   if (!flightPath.empty()) {
-    kavro::KdfLoadResult loaded = kavro::LoadKdfFile(flightPath, db);
-    if (!loaded.error.empty())
+    // Without an error the file was read to its end: the flight is there.
+    kavro::ParseResult loaded = kavro::LoadKdfFile(flightPath, db);
+    if (!loaded.ok())
       return Fail(loaded.error);
-    if (!loaded.accepted)
-      return Fail(flightPath + ": not a flight data file");
   } else {
     kavro::sim::FlightPlan plan;
     plan.seed = seed;

@@ -41,6 +41,16 @@ Status LoadFlightFile(const FlightFileRequest& request, RocketDB& db,
     db.Reset();
     return read;
   }
+  std::vector<std::string> warnings;
+  Status loaded = LoadFlightBytes(request, bytes, db, remarks, warnings);
+  for (const std::string& warning : warnings)
+    remarks.push_back(request.path + ": " + warning);
+  return loaded;
+}
+
+Status LoadFlightBytes(const FlightFileRequest& request, std::span<const uint8_t> bytes,
+                       RocketDB& db, std::vector<std::string>& remarks,
+                       std::vector<std::string>& warnings) {
   FlightFormat format = FlightFormatFromName(request.format).value_or(FlightFormat::Auto);
   if (format == FlightFormat::Auto)
     format = DetectFlightFormat(bytes, request.path);
@@ -53,8 +63,7 @@ Status LoadFlightFile(const FlightFileRequest& request, RocketDB& db,
   FlightLoad load = LoadFlight(bytes, format, {&table, &db}, request.path);
   if (!load.ok())
     return Status::Fail(request.path + ": " + load.error);
-  for (const std::string& warning : load.warnings)
-    remarks.push_back(request.path + ": " + warning);
+  warnings = std::move(load.warnings);
   db = std::move(*load.record);
   return Status::Ok();
 }

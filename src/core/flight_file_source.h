@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,5 +27,11 @@ struct FlightFileRequest {
 // import warnings) are appended to remarks, one line each.
 Status LoadFlightFile(const FlightFileRequest& request, RocketDB& db,
                       std::vector<std::string>& remarks);
+
+// The same for the bytes already read from request.path, keeping the
+// flight's warnings apart (as the loader gives them, without the path).
+Status LoadFlightBytes(const FlightFileRequest& request, std::span<const uint8_t> bytes,
+                       RocketDB& db, std::vector<std::string>& remarks,
+                       std::vector<std::string>& warnings);
 
 } // namespace kavro

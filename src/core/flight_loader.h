@@ -2,18 +2,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/flight_formats.h"
 #include "core/rocket_db.h"
 #include "core/tessik_calibration.h"
 
 namespace kavro {
-
-enum class FlightFormat { Auto, Kdf, OldCsv, Pre098, Tessik };
 
 // What a load takes besides the bytes.
 struct LoadCalibration {
@@ -35,21 +33,11 @@ struct FlightLoad {
   bool ok() const { return record != nullptr; }
 };
 
-// The format the bytes are read as when Auto is asked: the flight data file
-// magic at offset 4, then a ".dat" extension or the Tessik size, a ".csv"
-// extension or an old-CSV first line, the pre-0.98 size, else kdf. fileName
-// may be empty.
-FlightFormat DetectFlightFormat(std::span<const uint8_t> bytes, std::string_view fileName);
-
-// Parses the bytes once into a new record and interprets it; the held record
-// is never touched, so a refused file leaves the flight held before as it
-// was. Auto detects the format first.
+// Parses the bytes once into a new record with the format's parser
+// (flight_formats.h) and interprets it; the held record is never touched, so
+// a refused file leaves the flight held before as it was. Auto detects the
+// format first.
 FlightLoad LoadFlight(std::span<const uint8_t> bytes, FlightFormat format,
                       const LoadCalibration& calibration, std::string_view fileName = {});
-
-// Parses a name given by a user ("auto", "kdf", "csv-old", "pre098",
-// "tessik"); nullopt otherwise.
-std::optional<FlightFormat> FlightFormatFromName(std::string_view name);
-std::string_view FlightFormatName(FlightFormat format);
 
 } // namespace kavro

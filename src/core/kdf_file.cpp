@@ -231,10 +231,13 @@ int32_t ElementOr0(const IntSeries& series, size_t i) {
 
 } // namespace
 
-KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db) {
+ParseResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db, bool* accepted) {
+  bool acceptedHere = false;
+  bool& magicAndEnd = accepted != nullptr ? *accepted : acceptedHere;
+  magicAndEnd = false;
   db.Reset();
   if (bytes.empty())
-    return {false, "the file is empty"};
+    return {"the file is empty", {}};
   ByteReader in(bytes);
   int32_t version = 0;
   if (ReadMagic(in)) {
@@ -242,9 +245,10 @@ KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db) {
     version = in.Block<4>("version")[0];
     if (in.ok() && version != 1 && version != 2 && version != 3) {
       db.SourceVersion = version;
-      return {true,
-              fmt::format("version {} is not a flight file version this program reads (1, 2 or 3)",
-                          version)};
+      magicAndEnd = true;
+      return {fmt::format("version {} is not a flight file version this program reads (1, 2 or 3)",
+                          version),
+              {}};
     }
     if (version == 1)
       ReadVersion1Body(in, db);
@@ -254,22 +258,25 @@ KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db) {
   }
   if (!in.ok()) {
     db.Reset();
-    return {false, in.error()};
+    return {in.error(), {}};
   }
   db.SourceVersion = version;
   db.DataLoaded = 1;
-  return {true, {}};
+  magicAndEnd = true;
+  return {};
 }
 
-KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db) {
+ParseResult LoadKdfFile(const std::string& path, RocketDB& db, bool* accepted) {
+  if (accepted != nullptr)
+    *accepted = false;
   std::vector<uint8_t> bytes;
   Status read = ReadWholeFile(path, bytes);
   if (!read.ok()) {
     db.Reset();
-    return {false, read.error};
+    return {read.error, {}};
   }
-  KdfLoadResult result = ParseKdf(bytes, db);
-  if (!result.error.empty())
+  ParseResult result = ParseKdf(bytes, db, accepted);
+  if (!result.ok())
     result.error = path + ": " + result.error;
   return result;
 }
@@ -373,7 +380,9 @@ Status SaveKdfFile(const std::string& path, RocketDB& db, int32_t* version,
 }
 
 bool RocketDB::LoadFile(const std::string& fileName) {
-  return LoadKdfFile(fileName, *this).accepted;
+  bool accepted = false;
+  LoadKdfFile(fileName, *this, &accepted);
+  return accepted;
 }
 
 int32_t RocketDB::SaveFile(const std::string& fileName) {

@@ -5,30 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "core/parse_result.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
 
 namespace kavro {
 
-// What reading a flight data file gave.
-struct KdfLoadResult {
-  // The documented result of LoadFile: true when the magic matched and the
-  // file was read to its end (an unknown version is also true, with the
-  // record left empty).
-  bool accepted = false;
-  // Empty when the record now holds the file's flight; otherwise one line
-  // saying why it does not ("truncated: 8 × 16384 sample bytes announced,
-  // 4000 present").
-  std::string error;
-};
-
 // Parses a .kdf image into the record (Reset first). Never reads past the end
 // of the bytes and never allocates from a count that the bytes cannot hold;
-// a file that ends early leaves the record empty.
-KdfLoadResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db);
+// a file that ends early leaves the record empty, and the error says why in
+// one line ("truncated: 8 × 16384 sample bytes announced, 4000 present").
+// accepted (may be null) receives the documented result of LoadFile: true
+// when the magic matched and the file was read to its end (an unknown
+// version is also true, with an error and the record left empty).
+ParseResult ParseKdf(std::span<const uint8_t> bytes, RocketDB& db, bool* accepted = nullptr);
 
 // Reads and parses a file; errors are prefixed with the path.
-KdfLoadResult LoadKdfFile(const std::string& path, RocketDB& db);
+ParseResult LoadKdfFile(const std::string& path, RocketDB& db, bool* accepted = nullptr);
 
 // The version SaveFile writes for the record: 1 and 2 stay, an imported
 // flight not yet saved is 2 (imported_flight_kdf.h), anything else is 3.

@@ -3,22 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
+#include "core/parse_result.h"
 #include "core/rocket_db.h"
 
 namespace kavro {
-
-// What an import of an older flight file gave.
-struct ImportResult {
-  // Empty when the record now holds the flight; otherwise why it does not
-  // (the record is then empty).
-  std::string error;
-  // A remark on a flight that did load, naming the line a person can look
-  // at ("line 12: ..."); empty when there is none.
-  std::string warning;
-  bool ok() const { return error.empty(); }
-};
 
 // Every older format holds this many samples.
 inline constexpr int kLegacySampleCount = 16384;
@@ -34,12 +23,12 @@ inline constexpr size_t kPre098FileSize =
 // line does not parse, the last good values are repeated to the end and a
 // bad line is named in the warning. A first line that does not parse is
 // refused. The caller runs Interpret.
-ImportResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db);
+ParseResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db);
 
 // The headerless data file of versions before 0.98. A file shorter than
 // the head and 16384 samples is refused and leaves the record empty. Sample
 // floats are truncated toward zero; NaN and values outside 32 bits become
 // 0. The caller runs Interpret.
-ImportResult ImportPre098(std::span<const uint8_t> bytes, RocketDB& db);
+ParseResult ImportPre098(std::span<const uint8_t> bytes, RocketDB& db);
 
 } // namespace kavro

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/flight_formats.h"
+
 namespace kavro {
 
 // A message box of the import commands: its text and caption.
@@ -11,20 +13,9 @@ struct ImportMessage {
   std::string caption;
 };
 
-// The open dialog of an import command: default extension and filter.
-struct ImportDialog {
-  std::string_view defaultExtension;
-  std::string_view filter;
-};
-
-inline constexpr ImportDialog kOldCsvDialog{
-    ".csv", "Comma Separated Values (*.csv)|*.csv|All Files (*.*)|*.*"};
-inline constexpr ImportDialog kPre098Dialog{".kdf",
-                                            "Kavro Data File (*.kdf)|*.kdf|All Files (*.*)|*.*"};
-inline constexpr ImportDialog kTessikDataDialog{
-    ".dat", "Tessik flight data (*.dat)|*.dat|All Files (*.*)|*.*"};
-// The calibration dialog keeps the flight file's default extension.
-inline constexpr ImportDialog kTessikCalDialog{
+// The calibration's open dialog keeps the flight file's default extension
+// (the flight formats' dialogs are in flight_formats.h).
+inline constexpr OpenDialog kTessikCalDialog{
     ".dat", "Tessik calibration data (*.cal)|*.cal|All Files (*.*)|*.*"};
 
 // A Tessik file that cannot be opened.

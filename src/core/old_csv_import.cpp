@@ -120,7 +120,7 @@ void AppendSample(RocketDB& db, const Sample& sample) {
 
 } // namespace
 
-ImportResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db) {
+ParseResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db) {
   db.Reset();
   LineReader lines(bytes);
   std::string_view line;
@@ -135,7 +135,7 @@ ImportResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db) {
   db.AccGain = kOldCsvPlusMinusOneG;
   db.SamplePeriod = kOldCsvSamplePeriod;
 
-  ImportResult result;
+  ParseResult result;
   Sample last;
   int appended = 0;
   for (auto& series : {&db.AccHi, &db.AccBaroLo, &db.BaroHi, &db.State})
@@ -146,10 +146,10 @@ ImportResult ImportOldCsv(std::span<const uint8_t> bytes, RocketDB& db) {
       continue;
     Sample sample;
     if (!ParseSample(line, sample)) {
-      result.warning = fmt::format(
+      result.warnings.push_back(fmt::format(
           "line {}: expected four hexadecimal fields \"AccHi,AccBaroLo,BaroHi,State\"; the "
           "samples end before it and the last good one is repeated",
-          lines.number());
+          lines.number()));
       break;
     }
     AppendSample(db, sample);

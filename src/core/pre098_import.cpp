@@ -17,7 +17,7 @@ int32_t TruncatedSample(float value) {
 
 } // namespace
 
-ImportResult ImportPre098(std::span<const uint8_t> bytes, RocketDB& db) {
+ParseResult ImportPre098(std::span<const uint8_t> bytes, RocketDB& db) {
   db.Reset();
   if (bytes.size() < kPre098FileSize)
     return {fmt::format("a pre-0.98 data file holds {} bytes (a 32-byte head and {} samples of {} "

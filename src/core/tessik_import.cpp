@@ -1,6 +1,7 @@
 #include "core/tessik_import.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/legacy_import_messages.h"
 
@@ -37,12 +38,13 @@ void CompleteTessikImport(RocketDB& db, TessikCalTable& table) {
   InterpretTessik(db, table);
 }
 
-Status ImportTessikFlight(std::span<const uint8_t> bytes, RocketDB& db, TessikCalTable& table) {
+ParseResult ImportTessikFlight(std::span<const uint8_t> bytes, RocketDB& db,
+                               TessikCalTable& table) {
   Status loaded = LoadTessikImage(bytes, db);
   if (!loaded.ok())
-    return loaded;
+    return {std::move(loaded.error), {}};
   CompleteTessikImport(db, table);
-  return Status::Ok();
+  return {};
 }
 
 } // namespace kavro

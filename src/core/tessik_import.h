@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "core/parse_result.h"
 #include "core/rocket_db.h"
 #include "core/status.h"
 #include "core/tessik_calibration.h"
@@ -30,7 +31,7 @@ void CompleteTessikImport(RocketDB& db, TessikCalTable& table);
 // Both halves, for callers that already hold the calibration (the
 // command-line tool, tests); a missing calibration leaves the table's
 // initial values in use.
-Status ImportTessikFlight(std::span<const uint8_t> bytes, RocketDB& db, TessikCalTable& table);
+ParseResult ImportTessikFlight(std::span<const uint8_t> bytes, RocketDB& db, TessikCalTable& table);
 
 // The Tessik's own interpretation of the image in db.TessikImage: velocity
 // from the accelerometer, inertial altitude by Simpson steps, barometric

@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/flight_formats.h"
+
 namespace kavro::logbook {
-namespace {
 
 namespace fs = std::filesystem;
-
-bool MayHoldFlight(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".kdf" || extension == ".csv" || extension == ".dat";
-}
-
-} // namespace
 
 std::vector<std::string> FlightFilesUnder(const std::vector<std::string>& folders) {
   std::vector<std::string> files;
@@ -28,7 +20,7 @@ std::vector<std::string> FlightFilesUnder(const std::vector<std::string>& folder
     auto options = fs::directory_options::skip_permission_denied;
     for (fs::recursive_directory_iterator it(folder, options, error), end; !error && it != end;
          it.increment(error))
-      if (it->is_regular_file(error) && MayHoldFlight(it->path()))
+      if (it->is_regular_file(error) && HasFlightFileExtension(it->path().string()))
         files.push_back(it->path().string());
   }
   std::sort(files.begin(), files.end());

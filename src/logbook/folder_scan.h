@@ -30,7 +30,7 @@ struct ScanResult {
 };
 
 // The files under the folders (and their subfolders) that may hold a
-// flight: .kdf, .csv and .dat files, sorted by path.
+// flight: those with an extension of a flight format, sorted by path.
 std::vector<std::string> FlightFilesUnder(const std::vector<std::string>& folders);
 
 // Records every flight file under the folders, each in a transaction of its

@@ -21,6 +21,14 @@ void FlightDocument::Replace(std::unique_ptr<RocketDB> record, FlightOrigin orig
     emit fileNameChanged(fileName_);
 }
 
+void FlightDocument::Arrive(std::unique_ptr<RocketDB> record, const FlightArrival& arrival) {
+  if (!record)
+    return;
+  Replace(std::move(record), arrival.origin,
+          arrival.origin == FlightOrigin::File ? arrival.path : QString());
+  emit arrived(arrival);
+}
+
 void FlightDocument::SetFileName(const QString& fileName) {
   if (fileName == fileName_)
     return;

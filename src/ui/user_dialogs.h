@@ -10,6 +10,8 @@ class QPrinter;
 
 namespace kavro {
 
+struct OpenDialog;
+
 enum class MessageIcon { None, Information, Exclamation, Error, Question };
 
 // Buttons of a message box; a box offers a combination of them.
@@ -32,6 +34,10 @@ struct FileRequest {
   QString initialName;
   bool overwritePrompt = false;
 };
+
+// The file dialog of a flight format's open dialog (flight_formats.h); a
+// save dialog with the overwrite prompt when asked.
+FileRequest FileRequestFor(const OpenDialog& dialog, bool overwritePrompt = false);
 
 // Everything a window asks the user goes through this interface, so that
 // tests can answer and record every question with its exact text.

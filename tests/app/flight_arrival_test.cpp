@@ -1,5 +1,9 @@
 // Every way a flight arrives reaches every window showing the flight; a
 // command that reads nothing changes nothing.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <QAction>
 #include <QTableView>
 #include <QTest>
@@ -90,6 +94,35 @@ private slots:
         QCOMPARE(window().windowTitle(), caption);
         QCOMPARE(window().context().db().MaxBaroAltitude, apogee);
       }
+    }
+  }
+
+  // An old CSV's bad line reaches the user once, in one box after the
+  // flight is held, whichever command brought the file.
+  void AFilesWarningIsToldOnceWhicheverCommandReadsIt() {
+    const QString path = QString::fromStdString(dir_->file("bad line.csv"));
+    WriteText(path.toStdString(), "902,500\n1f4,8,386,1\n1f4,8\n");
+    const QString told =
+        QStringLiteral("Flight File Warnings: The flight in %1 was read with these warnings:\n"
+                       "line 3: expected four hexadecimal fields \"AccHi,AccBaroLo,BaroHi,State\"; "
+                       "the samples end before it and the last good one is repeated")
+            .arg(path);
+    // Replacing the import held before is not this test's question.
+    run_->dialogs.standingAnswers[QStringLiteral("Save all changes to unnamed file?")] = kButtonNo;
+    const std::vector<std::pair<const char*, std::function<bool()>>> commands{
+        {"Import > Old Style Data File",
+         [&] {
+           run_->dialogs.fileAnswers = {path};
+           window().OldStyleDataFile1Click();
+           return true;
+         }},
+        {"the flight log's Open", [&] { return window().OpenLoggedFlight(path); }}};
+    for (const auto& [name, command] : commands) {
+      run_->dialogs.calls.clear();
+      QVERIFY2(command(), name);
+      QCOMPARE(run_->dialogs.MessageLines(), QStringList{told});
+      QCOMPARE(window().context().db().SampleCount, 16384);
+      QCOMPARE(window().windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     }
   }
 

@@ -233,11 +233,20 @@ private slots:
 
     const QString before = window.Stats().LabelText(kMaxVelocityValue);
     run.dialogs.calls.clear();
-    for (const std::string& refused : {bad, dir_->file("missing.kdf"), future}) {
+    const std::string missing = dir_->file("missing.kdf");
+    for (const std::string& refused : {bad, missing, future}) {
       run.dialogs.fileAnswers = {QString::fromStdString(refused)};
       window.Open1Click();
     }
-    QCOMPARE(run.dialogs.MessageLines(), QStringList({kBadFormat, kBadFormat, kBadFormat}));
+    // The message, then the reason the file was refused on a line of its own.
+    const auto refusedFor = [](const std::string& reason) {
+      return kBadFormat + QLatin1Char('\n') + QString::fromStdString(reason);
+    };
+    QCOMPARE(run.dialogs.MessageLines(),
+             QStringList({refusedFor(bad + ": not a flight data file (no \"Kavro.kdf\" magic)"),
+                          refusedFor(missing + ": cannot open: No such file or directory"),
+                          refusedFor(future + ": version 7 is not a flight file version this "
+                                              "program reads (1, 2 or 3)")}));
     QCOMPARE(run.dialogs.Messages()[0].icon, MessageIcon::Exclamation);
     QCOMPARE(window.windowTitle(),
              QStringLiteral("Kavro Aerospace VORN Data Analyzer - good flight.kdf"));
@@ -361,7 +370,10 @@ private slots:
     const std::string bad = dir_->file("bad.kdf");
     WriteText(bad, "Kavro.kdf but nothing after it");
     QVERIFY(refused.Start(settings_, QString::fromStdString(bad)));
-    QCOMPARE(refused.dialogs.MessageLines().value(0), kBadFormat);
+    QVERIFY2(refused.dialogs.MessageLines().value(0).startsWith(kBadFormat + QLatin1Char('\n') +
+                                                                QString::fromStdString(bad) +
+                                                                QStringLiteral(": ")),
+             qPrintable(refused.dialogs.MessageLines().value(0)));
     QCOMPARE(refused.window->windowTitle(), QStringLiteral("Kavro Aerospace VORN Data Analyzer"));
     // The start-up goes on to the port after the refusal.
     QCOMPARE(refused.window->StatusPanelText(0),

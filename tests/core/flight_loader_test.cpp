@@ -46,6 +46,9 @@ auto Summary(const RocketDB& db) {
 
 TEST(FlightLoader, DetectsTheFormatByContentThenName) {
   const Bytes kdf = GeneratedKdf(3);
+  Bytes oldCsvOfPre098Size(kPre098FileSize, '\n');
+  for (size_t i = 0; i < 3; ++i)
+    oldCsvOfPre098Size[i] = static_cast<uint8_t>("1,2"[i]);
   struct Case {
     const char* what;
     Bytes bytes;
@@ -62,6 +65,19 @@ TEST(FlightLoader, DetectsTheFormatByContentThenName) {
       {"the pre-0.98 size", Bytes(kPre098FileSize, 0), "flight.kdf", FlightFormat::Pre098},
       {"anything else", Text("hello"), "", FlightFormat::Kdf},
       {"nothing at all", Bytes(), "", FlightFormat::Kdf},
+      // Which test is asked first decides a file that two would claim.
+      {"magic wins over a .csv name", kdf, "flight.csv", FlightFormat::Kdf},
+      {"the Tessik size wins over a .csv name", Bytes(kTessikFileSize, '1'), "flight.csv",
+       FlightFormat::Tessik},
+      {"a .dat name wins over an old CSV first line", Text("902,500\n"), "flight.dat",
+       FlightFormat::Tessik},
+      {"a .csv name wins over the pre-0.98 size", Bytes(kPre098FileSize, 0), "flight.csv",
+       FlightFormat::OldCsv},
+      {"an old CSV first line wins over the pre-0.98 size", oldCsvOfPre098Size, "",
+       FlightFormat::OldCsv},
+      {"an old CSV first line wins over a .kdf name", Text("902,500\n"), "flight.KDF",
+       FlightFormat::OldCsv},
+      {"a .kdf name alone makes no pre-0.98 file", Bytes(100, 0), "flight.kdf", FlightFormat::Kdf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,7 +114,7 @@ TEST(FlightLoader, EachFormatLoadsAsItsOwnReaderAndInterpretationGiveIt) {
   struct Older {
     FlightFormat format;
     Bytes bytes;
-    ImportResult (*import)(std::span<const uint8_t>, RocketDB&);
+    ParseResult (*import)(std::span<const uint8_t>, RocketDB&);
   };
   for (const Older& older :
        {Older{FlightFormat::OldCsv, sim::GenerateOldCsvFlight(plan).bytes, ImportOldCsv},

@@ -158,8 +158,9 @@ TEST(KdfLayout, Version3ImageIsByteExact) {
   EXPECT_EQ(SerializeKdf(db, 3), image);
 
   RocketDB loaded;
-  KdfLoadResult result = ParseKdf(image, loaded);
-  ASSERT_TRUE(result.accepted);
+  bool accepted = false;
+  ParseResult result = ParseKdf(image, loaded, &accepted);
+  ASSERT_TRUE(accepted);
   EXPECT_EQ(result.error, "");
   EXPECT_TRUE(loaded.DataLoaded);
   EXPECT_EQ(loaded.SourceVersion, 3);
@@ -208,7 +209,7 @@ TEST(KdfLayout, Version1ImagePacksFourBytesPerSample) {
   EXPECT_EQ(image, expected.bytes());
 
   RocketDB loaded;
-  ASSERT_TRUE(ParseKdf(image, loaded).accepted);
+  ASSERT_TRUE(ParseKdf(image, loaded).ok());
   EXPECT_EQ(loaded.SourceVersion, 1);
   EXPECT_EQ(loaded.AccHi, (IntSeries{1023, 4}));
   EXPECT_EQ(loaded.AccBaroLo, (IntSeries{0xE8, 0x04}));
@@ -261,8 +262,9 @@ TEST_P(KdfRoundTrip, SaveLoadSaveKeepsFieldsAndBytes) {
   EXPECT_EQ(written, version);
 
   RocketDB loaded;
-  KdfLoadResult result = LoadKdfFile(dir.file("a.kdf"), loaded);
-  ASSERT_TRUE(result.accepted) << result.error;
+  bool accepted = false;
+  ParseResult result = LoadKdfFile(dir.file("a.kdf"), loaded, &accepted);
+  ASSERT_TRUE(accepted) << result.error;
   EXPECT_EQ(result.error, "");
   EXPECT_TRUE(loaded.DataLoaded);
   EXPECT_EQ(loaded.SourceVersion, version);
@@ -333,7 +335,7 @@ TEST(KdfSave, SavingAfterInterpretWritesTheSamplesAsReceived) {
   // Reloading the saved file and interpreting again gives the same result as
   // the first run, however often the flight goes through a save.
   RocketDB again;
-  ASSERT_TRUE(ParseKdf(before, again).accepted);
+  ASSERT_TRUE(ParseKdf(before, again).ok());
   EXPECT_EQ(again.AccHi, received);
   again.Interpret();
   EXPECT_EQ(again.AccHi, db.AccHi);
@@ -358,8 +360,9 @@ TEST(KdfLoad, MagicLengthIsTrustedUpTo200) {
       patched.erase(patched.begin() + 4 + c.length, patched.begin() + 13);
     patched.insert(patched.begin() + 13, c.padding, '#');
     RocketDB db;
-    KdfLoadResult result = ParseKdf(patched, db);
-    EXPECT_EQ(result.accepted, c.accepted);
+    bool accepted = !c.accepted;
+    ParseKdf(patched, db, &accepted);
+    EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(db.AccHi, c.accepted ? source.AccHi : IntSeries{});
   }
 }
@@ -371,8 +374,9 @@ TEST(KdfLoad, WrongMagicLeavesTheRecordEmpty) {
     patched[at] ^= 0x20;
     RocketDB db;
     FillFlight(db, 2);
-    KdfLoadResult result = ParseKdf(patched, db);
-    EXPECT_FALSE(result.accepted);
+    bool accepted = true;
+    ParseResult result = ParseKdf(patched, db, &accepted);
+    EXPECT_FALSE(accepted);
     EXPECT_EQ(result.error, "not a flight data file (no \"Kavro.kdf\" magic)");
     ExpectEmpty(db);
   }
@@ -381,8 +385,9 @@ TEST(KdfLoad, WrongMagicLeavesTheRecordEmpty) {
 TEST(KdfLoad, UnknownVersionIsAcceptedButLoadsNothing) {
   RocketDB db;
   FillFlight(db, 2);
-  KdfLoadResult result = ParseKdf(Image().Head(7).Zeros(400).bytes(), db);
-  EXPECT_TRUE(result.accepted);
+  bool accepted = false;
+  ParseResult result = ParseKdf(Image().Head(7).Zeros(400).bytes(), db, &accepted);
+  EXPECT_TRUE(accepted);
   EXPECT_THAT(result.error, HasSubstr("version 7"));
   EXPECT_FALSE(db.DataLoaded);
   EXPECT_EQ(db.SourceVersion, 7);
@@ -396,7 +401,7 @@ TEST(KdfLoad, OnlyTheLowestVersionByteCounts) {
   Bytes image = SerializeKdf(source, 2);
   image[14] = 1; // version word 0x102
   RocketDB db;
-  EXPECT_TRUE(ParseKdf(image, db).accepted);
+  EXPECT_TRUE(ParseKdf(image, db).ok());
   EXPECT_TRUE(db.DataLoaded);
   EXPECT_EQ(db.SourceVersion, 2);
   EXPECT_EQ(db.RocketName, "Ro");
@@ -410,7 +415,7 @@ TEST(KdfLoad, SecondToFourthCountsAreIgnored) {
   PutI32(image, kV23CountsAt + 4, 0xFFFFFFFB);
   PutI32(image, kV23CountsAt + 12, 0x7FFFFFFF);
   RocketDB db;
-  EXPECT_TRUE(ParseKdf(image, db).accepted);
+  EXPECT_TRUE(ParseKdf(image, db).ok());
   EXPECT_EQ(db.State, (IntSeries{4}));
 }
 
@@ -424,9 +429,10 @@ TEST(KdfLoad, EveryTruncationIsRefusedWithTheRecordEmpty) {
     for (size_t size = 0; size < image.size(); ++size) {
       SCOPED_TRACE(::testing::Message() << "version " << version << ", " << size << " bytes");
       RocketDB db;
-      ASSERT_TRUE(ParseKdf(image, db).accepted);
-      KdfLoadResult result = ParseKdf(Prefix(image, size), db);
-      EXPECT_FALSE(result.accepted);
+      ASSERT_TRUE(ParseKdf(image, db).ok());
+      bool accepted = true;
+      ParseResult result = ParseKdf(Prefix(image, size), db, &accepted);
+      EXPECT_FALSE(accepted);
       EXPECT_NE(result.error, "");
       EXPECT_EQ(result.error.find('\n'), std::string::npos);
       ExpectEmpty(db);
@@ -478,8 +484,9 @@ TEST(KdfLoad, BadCountsAreReportedBeforeAnythingIsRead) {
     SCOPED_TRACE(c.name);
     RocketDB db;
     FillFlight(db, 3);
-    KdfLoadResult result = ParseKdf(c.image, db);
-    EXPECT_FALSE(result.accepted);
+    bool accepted = true;
+    ParseResult result = ParseKdf(c.image, db, &accepted);
+    EXPECT_FALSE(accepted);
     EXPECT_EQ(result.error, c.error);
     ExpectEmpty(db);
   }
@@ -517,8 +524,9 @@ TEST(KdfLoadFile, FileProblemsNameThePath) {
     SCOPED_TRACE(c.path);
     RocketDB db;
     FillFlight(db, 2);
-    KdfLoadResult result = LoadKdfFile(c.path, db);
-    EXPECT_FALSE(result.accepted);
+    bool accepted = true;
+    ParseResult result = LoadKdfFile(c.path, db, &accepted);
+    EXPECT_FALSE(accepted);
     if (c.error.empty())
       EXPECT_THAT(result.error, StartsWith(c.path + ": "));
     else

@@ -22,9 +22,9 @@ Bytes Text(const std::string& text) {
 
 TEST(OldCsvImport, FillsSixteenThousandSamplesRepeatingTheLastOne) {
   RocketDB db;
-  ImportResult result = ImportOldCsv(Text("902,500\n1f4,c8,386,1\n\n 0x1F5,+4c,387,2\n"), db);
+  ParseResult result = ImportOldCsv(Text("902,500\n1f4,c8,386,1\n\n 0x1F5,+4c,387,2\n"), db);
   ASSERT_TRUE(result.ok()) << result.error;
-  EXPECT_EQ(result.warning, "");
+  EXPECT_TRUE(result.warnings.empty());
   EXPECT_EQ(db.DataLoaded, 1);
   EXPECT_EQ(db.BaroPadCounts, 902);
   EXPECT_EQ(db.OneGCounts, 500);
@@ -47,14 +47,15 @@ TEST(OldCsvImport, ALineThatDoesNotParseEndsTheSamplesAndIsNamed) {
   for (const auto& bad : lines) {
     SCOPED_TRACE(bad);
     RocketDB db;
-    ImportResult result =
+    ParseResult result =
         ImportOldCsv(Text("902,500\n10,0,20,1\n11,0,21,1\n" + bad + "\n" + "99,0,99,9\n"), db);
     ASSERT_TRUE(result.ok());
     if (bad == "1f4, 8,386,1x") { // blanks before a field and trailing text are fine
-      EXPECT_EQ(result.warning, "");
+      EXPECT_TRUE(result.warnings.empty());
       continue;
     }
-    EXPECT_EQ(result.warning.rfind("line 4: ", 0), 0u) << result.warning;
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_EQ(result.warnings[0].rfind("line 4: ", 0), 0u) << result.warnings[0];
     EXPECT_EQ(db.AccHi.size(), 16384u);
     EXPECT_EQ(db.AccHi[1], 0x11);
     EXPECT_EQ(db.AccHi.back(), 0x11);
@@ -65,7 +66,7 @@ TEST(OldCsvImport, ALineThatDoesNotParseEndsTheSamplesAndIsNamed) {
 TEST(OldCsvImport, RefusesAFileWithoutTheReadingsLine) {
   for (const char* text : {"", "pad,1G\n1,2,3,4\n", "1 ,2\n", "99999999999,1\n"}) {
     RocketDB db;
-    ImportResult result = ImportOldCsv(Text(text), db);
+    ParseResult result = ImportOldCsv(Text(text), db);
     EXPECT_FALSE(result.ok()) << text;
     EXPECT_EQ(db.DataLoaded, 0);
     EXPECT_TRUE(db.AccHi.empty());
@@ -81,7 +82,7 @@ void PutFloat(Bytes& out, size_t at, float value) {
 TEST(Pre098Import, RefusesAShortFileLeavingNothingLoaded) {
   RocketDB db;
   ASSERT_TRUE(ImportPre098(Bytes(kPre098FileSize, 0), db).ok());
-  ImportResult result = ImportPre098(Bytes(kPre098FileSize - 1, 0), db);
+  ParseResult result = ImportPre098(Bytes(kPre098FileSize - 1, 0), db);
   EXPECT_EQ(result.error, "a pre-0.98 data file holds 262176 bytes (a 32-byte head and 16384 "
                           "samples of 16 bytes); this one has 262175");
   EXPECT_EQ(db.DataLoaded, 0);
@@ -128,7 +129,7 @@ std::vector<double> Summary(const RocketDB& db) {
 struct LegacyCase {
   const char* name;
   sim::LegacyFlightFile file;
-  ImportResult (*import)(std::span<const uint8_t>, RocketDB&);
+  ParseResult (*import)(std::span<const uint8_t>, RocketDB&);
 };
 
 TEST(LegacyImport, GeneratedFlightsInterpretAndSaveToReopenTheSame) {

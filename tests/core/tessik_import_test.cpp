@@ -33,7 +33,7 @@ TEST(TessikImport, RefusesAShorterFileNamingTheBytesRead) {
     db.DataLoaded = 1;
     db.AppendAccHi(5);
     TessikCalTable table;
-    Status status = ImportTessikFlight(Bytes(size, 0), db, table);
+    ParseResult status = ImportTessikFlight(Bytes(size, 0), db, table);
     EXPECT_EQ(status.error, "I do not unnderstand a data file with " + std::to_string(size) +
                                 " bytes!\nI was expecting 8196 bytes.\n");
     EXPECT_EQ(db.DataLoaded, 0);

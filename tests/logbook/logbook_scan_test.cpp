@@ -1,8 +1,10 @@
+#include <cctype>
 #include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 
+#include "core/flight_formats.h"
 #include "core/flight_loader.h"
 #include "core/flight_summary.h"
 #include "logbook/folder_scan.h"
@@ -70,6 +72,35 @@ TEST(LogbookScan, ReadsEveryFormatAndSkipsWhatItCannotReadWithAReason) {
     EXPECT_FALSE(flight.facts.summary.empty());
   }
   EXPECT_EQ(formats, (std::set<std::string>{"kdf", "csv-old", "pre098", "tessik"}));
+}
+
+TEST(LogbookScan, LooksAtExactlyTheFilesWithAFlightFormatsExtension) {
+  std::set<std::string> extensions;
+  for (const FlightFormatEntry& entry : FlightFormats())
+    extensions.insert(entry.extensions.begin(), entry.extensions.end());
+  EXPECT_EQ(extensions, (std::set<std::string>{".kdf", ".csv", ".dat"}));
+
+  TempDir dir;
+  const std::string folder = dir.file("flights");
+  fs::create_directories(folder + "/sub");
+  std::set<std::string> expected;
+  for (const std::string& extension : extensions) {
+    std::string upper = extension;
+    for (char& c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& name : {"a" + extension, "sub/B" + upper}) {
+      test::WriteText(folder + "/" + name, "x");
+      expected.insert(folder + "/" + name);
+    }
+    for (const std::string& decoy :
+         {"a" + extension + ".bak", "a" + extension + "~", extension.substr(1)})
+      test::WriteText(folder + "/" + decoy, "x");
+  }
+  for (const char* other : {"flight.cal", "notes.txt", "flight"})
+    test::WriteText(folder + "/" + other, "x");
+
+  const std::vector<std::string> found = FlightFilesUnder({folder});
+  EXPECT_EQ(std::set<std::string>(found.begin(), found.end()), expected);
 }
 
 TEST(LogbookScan, KeepsTheExactFiguresAndTexts) {

@@ -41,6 +41,36 @@ private slots:
     QCOMPARE(document.FileName(), QStringLiteral("/f/one.kdf"));
   }
 
+  // An arrival is a Replace under the name of the file opened (none for an
+  // import or a download), then one arrived carrying what it was given.
+  void ArriveNamesOnlyAnOpenedFileAndAnnouncesTheArrivalLast() {
+    FlightDocument document;
+    QStringList heard;
+    QObject::connect(&document, &FlightDocument::flightReplaced,
+                     [&heard] { heard << QStringLiteral("replaced"); });
+    QObject::connect(
+        &document, &FlightDocument::arrived, [&heard, &document](const FlightArrival& arrival) {
+          heard << arrival.path + QStringLiteral(" as ") + document.FileName() +
+                       QStringLiteral(", ") + QString::number(arrival.warnings.size()) +
+                       QStringLiteral(" warning(s)");
+        });
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    document.Arrive(
+        std::make_unique<RocketDB>(),
+        {FlightOrigin::File, QStringLiteral("/f/one.kdf"), FlightFormat::Kdf, bytes, true, {}});
+    QCOMPARE(document.Origin(), FlightOrigin::File);
+    document.Arrive(std::make_unique<RocketDB>(), {FlightOrigin::Import,
+                                                   QStringLiteral("/f/old.csv"),
+                                                   FlightFormat::OldCsv,
+                                                   bytes,
+                                                   true,
+                                                   {"line 3: bad"}});
+    QCOMPARE(document.Origin(), FlightOrigin::Import);
+    document.Arrive(nullptr, {FlightOrigin::Download, QString(), FlightFormat::Kdf, {}, false, {}});
+    QCOMPARE(heard, QStringList({"replaced", "/f/one.kdf as /f/one.kdf, 0 warning(s)", "replaced",
+                                 "/f/old.csv as , 1 warning(s)"}));
+  }
+
   void ANameIsAnnouncedOnlyWhenItChanges() {
     FlightDocument document;
     QSignalSpy renamed(&document, &FlightDocument::fileNameChanged);
