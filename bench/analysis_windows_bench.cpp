@@ -20,6 +20,7 @@
 #include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/analysis/cd_calc_form.h"
@@ -54,6 +55,7 @@ std::unique_ptr<kavro::RocketDB> LongBurnFlight() {
 struct Windows {
   kavro::FlightDocument document;
   kavro::AppSettings settings;
+  kavro::ChartColours colours{settings};
   SilentDialogs dialogs;
   QPrinter printer{QPrinter::HighResolution};
   kavro::BestEstimate estimate{document};
@@ -62,9 +64,9 @@ struct Windows {
 
   Windows() {
     document.Replace(LongBurnFlight(), kavro::FlightOrigin::File, QStringLiteral("bench.kdf"));
-    motor = std::make_unique<kavro::TMotorAnalysisForm>(document, estimate, settings, dialogs,
-                                                        printer);
-    drag = std::make_unique<kavro::TCD_CalcForm>(document, settings, dialogs, printer);
+    motor = std::make_unique<kavro::TMotorAnalysisForm>(document, estimate, settings, colours,
+                                                        dialogs, printer);
+    drag = std::make_unique<kavro::TCD_CalcForm>(document, settings, colours, dialogs, printer);
     motor->resize(900, 560);
     drag->resize(760, 560);
   }

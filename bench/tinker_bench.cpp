@@ -19,6 +19,7 @@
 #include "gui_timing.h"
 #include "silent_dialogs.h"
 #include "sim/flight_generator.h"
+#include "ui/chart_colours.h"
 #include "ui/flight_document.h"
 #include "ui/settings.h"
 #include "views/analysis/motor_data_tinker_form.h"
@@ -34,6 +35,7 @@ using kavro::bench::SweepCrossHair;
 struct Session {
   kavro::FlightDocument document;
   kavro::AppSettings settings;
+  kavro::ChartColours colours{settings};
   SilentDialogs dialogs;
   std::unique_ptr<kavro::TMotorDataTinkerForm> form;
 
@@ -44,7 +46,7 @@ struct Session {
     kavro::sim::GenerateFlight(plan, *record);
     record->Interpret();
     document.Replace(std::move(record), kavro::FlightOrigin::File, QStringLiteral("bench.kdf"));
-    form = std::make_unique<kavro::TMotorDataTinkerForm>(document, settings, dialogs);
+    form = std::make_unique<kavro::TMotorDataTinkerForm>(document, settings, colours, dialogs);
     form->resize(1000, 650);
     form->show();
     Settle();
