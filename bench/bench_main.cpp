@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench_flight.h"
 #include "bench_table.h"
@@ -58,19 +59,32 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
+  // Whole runs of the command-line tool, start-up included, as a shell
+  // script would see them.
   const std::string& flight = kavro::bench::FullFlight().path;
-  double infoMs =
-      kavro::bench::MedianProcessMilliseconds({KAVRO_CLI_PATH, "info", "--json", flight}, 30);
-  double seriesMs = kavro::bench::MedianProcessMilliseconds(
-      {KAVRO_CLI_PATH, "info", "--json", "--series", flight}, 30);
+  struct ProcessRow {
+    const char* name;
+    std::vector<std::string> argv;
+    double targetMs;
+  };
+  const ProcessRow processRows[] = {
+      {"kavro --help", {KAVRO_CLI_PATH, "--help"}, 3.0},
+      {"kavro info", {KAVRO_CLI_PATH, "info", flight}, 5.0},
+      {"kavro info --json", {KAVRO_CLI_PATH, "info", "--json", flight}, 20.0},
+      {"kavro info --series", {KAVRO_CLI_PATH, "info", "--json", "--series", flight}, 12.0},
+  };
+  std::vector<double> processMs;
+  for (const ProcessRow& row : processRows)
+    processMs.push_back(kavro::bench::MedianProcessMilliseconds(row.argv, 30));
 
   PrintBenchmarkHeader();
   for (const auto& [name, target] : kTargets)
     if (reporter.figures.count(name))
       PrintBenchmarkRow(name.c_str(), target.figure, reporter.figures[name], target.limit,
                         target.unit);
-  PrintBenchmarkRow("kavro info --json", "process wall", infoMs, 20.0, "ms");
-  PrintBenchmarkRow("kavro info --series", "process wall", seriesMs, 15.0, "ms");
+  for (size_t i = 0; i < std::size(processRows); ++i)
+    PrintBenchmarkRow(processRows[i].name, "process wall", processMs[i], processRows[i].targetMs,
+                      "ms");
 #ifdef KAVRO_BENCH_ESTIMATE
   const double simCompareMs = kavro::bench::MedianProcessMilliseconds(
       {KAVRO_CLI_PATH, "sim-compare", flight, kavro::bench::SimulationFilePath()}, 30);

@@ -398,13 +398,12 @@ int RunAltimeter(const std::string& action, AltimeterOptions& options) {
 
 } // namespace
 
-void AddAltimeterCommand(CLI::App& app, int& exitCode) {
+void AddAltimeterCommand(CLI::App& altimeter, int& exitCode) {
   auto o = std::make_shared<AltimeterOptions>();
-  CLI::App* altimeter = app.add_subcommand("altimeter", "Talk to the altimeter");
-  AddLinkOptions(*altimeter, o->port, o->timeoutSeconds, o->trace);
-  altimeter->require_subcommand(1);
+  AddLinkOptions(altimeter, o->port, o->timeoutSeconds, o->trace);
+  altimeter.require_subcommand(1);
   auto add = [&](const char* name, const char* description) {
-    CLI::App* action = altimeter->add_subcommand(name, description);
+    CLI::App* action = altimeter.add_subcommand(name, description);
     action->callback([o, name, &exitCode] { exitCode = RunAltimeter(name, *o); });
     return action;
   };
@@ -459,7 +458,7 @@ void AddAltimeterCommand(CLI::App& app, int& exitCode) {
       ->check(CLI::IsMember({"apogee", "main"}));
   fire->add_flag("--yes", o->yes, "Fire without asking");
   // o lives with the callbacks above, as long as the app.
-  AddCalibrationCommands(*altimeter, o->port, o->timeoutSeconds, o->trace, exitCode);
+  AddCalibrationCommands(altimeter, o->port, o->timeoutSeconds, o->trace, exitCode);
 }
 
 } // namespace kavro::cli

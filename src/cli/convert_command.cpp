@@ -31,14 +31,12 @@ int RunConvert(const ConvertOptions& options) {
 
 } // namespace
 
-void AddConvertCommand(CLI::App& app, int& exitCode) {
+void AddConvertCommand(CLI::App& convert, int& exitCode) {
   auto options = std::make_shared<ConvertOptions>();
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Write a flight as a flight data file (.kdf), in the version it came in");
-  convert->add_option("IN", options->source.path, "Flight file")->required();
-  AddFlightSourceOptions(*convert, options->source);
-  convert->add_option("-o,--output", options->output, ".kdf file to write")->required();
-  convert->callback([options, &exitCode] { exitCode = RunConvert(*options); });
+  convert.add_option("IN", options->source.path, "Flight file")->required();
+  AddFlightSourceOptions(convert, options->source);
+  convert.add_option("-o,--output", options->output, ".kdf file to write")->required();
+  convert.callback([options, &exitCode] { exitCode = RunConvert(*options); });
 }
 
 } // namespace kavro::cli

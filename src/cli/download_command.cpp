@@ -143,12 +143,11 @@ void AddLinkOptions(CLI::App& command, std::string& port, int& timeoutSeconds, s
   command.add_option("--trace", trace, "Write every byte sent and received to this file");
 }
 
-void AddDownloadCommand(CLI::App& app, int& exitCode) {
+void AddDownloadCommand(CLI::App& download, int& exitCode) {
   auto options = std::make_shared<DownloadOptions>();
-  CLI::App* download = app.add_subcommand("download", "Download the flight held by the altimeter");
-  AddLinkOptions(*download, options->port, options->timeoutSeconds, options->trace);
-  download->add_option("-o,--output", options->output, ".kdf file to write")->required();
-  download->callback([options, &exitCode] { exitCode = RunDownload(*options); });
+  AddLinkOptions(download, options->port, options->timeoutSeconds, options->trace);
+  download.add_option("-o,--output", options->output, ".kdf file to write")->required();
+  download.callback([options, &exitCode] { exitCode = RunDownload(*options); });
 }
 
 } // namespace kavro::cli

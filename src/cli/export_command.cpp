@@ -109,24 +109,23 @@ void AddSource(CLI::App& command, FlightSource& source, std::string& output) {
 
 } // namespace
 
-void AddExportCommand(CLI::App& app, int& exitCode) {
-  CLI::App* exportCommand = app.add_subcommand("export", "Write a flight as CSV");
-  exportCommand->require_subcommand(1);
+void AddExportCommand(CLI::App& exportCommand, int& exitCode) {
+  exportCommand.require_subcommand(1);
 
   auto raw = std::make_shared<RawOptions>();
-  CLI::App* rawCommand = exportCommand->add_subcommand("raw", "The raw samples as CSV");
+  CLI::App* rawCommand = exportCommand.add_subcommand("raw", "The raw samples as CSV");
   AddSource(*rawCommand, raw->source, raw->output);
   rawCommand->callback([raw, &exitCode] { exitCode = RunRaw(*raw); });
 
   auto sim = std::make_shared<RawOptions>();
-  CLI::App* simCommand = exportCommand->add_subcommand(
+  CLI::App* simCommand = exportCommand.add_subcommand(
       "sim", "SI units from launch, columns named for overlaying simulations");
   AddSource(*simCommand, sim->source, sim->output);
   simCommand->callback([sim, &exitCode] { exitCode = RunSimulation(*sim); });
 
   auto interpreted = std::make_shared<InterpretedOptions>();
   CLI::App* intCommand =
-      exportCommand->add_subcommand("interpreted", "Time, acceleration, velocity and altitudes");
+      exportCommand.add_subcommand("interpreted", "Time, acceleration, velocity and altitudes");
   AddSource(*intCommand, interpreted->source, interpreted->output);
   std::vector<std::string> columnWords = Keys(kColumns);
   columnWords.push_back("none");

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/json_float.h"
+
 namespace kavro::cli {
 namespace {
 
@@ -37,23 +39,12 @@ FloatJson TextLines(const StringList& lines) {
   return Lines(converted);
 }
 
-// A float as the JSON library prints it, so that streamed series read the same
-// as the fields: the library's own round-trip digits (std::to_chars picks
-// other, sometimes fewer, digits for about one float in 250), null for what
-// JSON cannot hold.
-void AppendJsonFloat(std::string& out, float value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char digits[32];
-  char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end);
-}
-
 // One series as the value of a key in the "Series" object, laid out as the
-// library's two-space indentation would.
-void AppendSeries(std::string& out, std::string_view name, const FloatSeries& series) {
+// library's two-space indentation would, its numbers as the library prints
+// them (null for what JSON cannot hold), so that streamed series read the
+// same as the fields.
+void AppendSeries(std::string& out, std::string_view name, const FloatSeries& series,
+                  JsonFloatAppender& numbers) {
   out += "    \"";
   out += name;
   out += "\": ";
@@ -64,7 +55,10 @@ void AppendSeries(std::string& out, std::string_view name, const FloatSeries& se
   out += "[\n";
   for (size_t i = 0; i < series.size(); ++i) {
     out += i == 0 ? "      " : ",\n      ";
-    AppendJsonFloat(out, series[i]);
+    if (std::isfinite(series[i]))
+      numbers.Append(out, series[i]);
+    else
+      out += "null";
   }
   out += "\n    ]";
 }
@@ -169,10 +163,11 @@ void WriteFlightJson(std::ostream& out, const FloatJson& fields, const RocketDB&
       {"BaroAltitude", db.BaroAltitude},
       {"BaroAltitudeSmoothed", db.BaroAltitudeSmoothed},
   };
+  JsonFloatAppender numbers;
   // One series at a time goes out, so the buffer never holds more than one.
   for (size_t i = 0; i < std::size(series); ++i) {
     text.reserve(text.size() + series[i].second.size() * 20); // "      -1234.5678,\n"
-    AppendSeries(text, series[i].first, series[i].second);
+    AppendSeries(text, series[i].first, series[i].second, numbers);
     text += i + 1 < std::size(series) ? ",\n" : "\n  }\n}\n";
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     text.clear();

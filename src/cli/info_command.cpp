@@ -39,17 +39,15 @@ int RunInfo(const InfoOptions& options) {
 
 } // namespace
 
-void AddInfoCommand(CLI::App& app, int& exitCode) {
+void AddInfoCommand(CLI::App& info, int& exitCode) {
   auto options = std::make_shared<InfoOptions>();
-  CLI::App* info = app.add_subcommand("info", "Interpret a flight and show its summary");
-  info->add_option("FILE", options->source.path, "Flight file")->required();
-  AddFlightSourceOptions(*info, options->source);
-  CLI::Option* json = info->add_flag("--json", options->json, "Print every field as JSON");
-  info->add_flag("--series", options->series, "Include the derived series in the JSON")
-      ->needs(json);
-  info->add_flag("--estimate", options->estimate,
-                 "Add the best estimate: the flight from fused sensor data, with uncertainties");
-  info->callback([options, &exitCode] { exitCode = RunInfo(*options); });
+  info.add_option("FILE", options->source.path, "Flight file")->required();
+  AddFlightSourceOptions(info, options->source);
+  CLI::Option* json = info.add_flag("--json", options->json, "Print every field as JSON");
+  info.add_flag("--series", options->series, "Include the derived series in the JSON")->needs(json);
+  info.add_flag("--estimate", options->estimate,
+                "Add the best estimate: the flight from fused sensor data, with uncertainties");
+  info.callback([options, &exitCode] { exitCode = RunInfo(*options); });
 }
 
 } // namespace kavro::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_docs.h"
 #include "cli/commands.h"
@@ -33,10 +34,41 @@ ManPageText ManualPageText() {
   return text;
 }
 
+struct Command {
+  const char* name;
+  const char* description;
+  void (*add)(CLI::App& command, int& exitCode);
+};
+
+// Every subcommand, in the order kavro --help lists them.
+constexpr Command kCommands[] = {
+    {"info", "Interpret a flight and show its summary", AddInfoCommand},
+    {"export", "Write a flight as CSV", AddExportCommand},
+    {"convert", "Write a flight as a flight data file (.kdf), in the version it came in",
+     AddConvertCommand},
+    {"simulate", "Generate a flight as the altimeter would record it", AddSimulateCommand},
+    {"download", "Download the flight held by the altimeter", AddDownloadCommand},
+    {"ports", "List the serial ports that can be opened, with what they are", AddPortsCommand},
+    {"altimeter", "Talk to the altimeter", AddAltimeterCommand},
+    {"motor", "Derive the thrust curve, motor class and drag coefficient of a flight",
+     AddMotorCommand},
+    {"log", "Keep a logbook of every flight found", AddLogCommand},
+    {"sim-compare", "Lay a simulation over the flight: apogee, phases and the drag it flew",
+     AddSimCompareCommand},
+};
+
+bool OnLine(std::string_view word, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (word == argv[i])
+      return true;
+  return false;
+}
+
 } // namespace
 
-int Run(int argc, char** argv) {
-  CLI::App app{"kavro: read, interpret, export and generate VORN altimeter flights", "kavro"};
+void BuildCommandLine(CLI::App& app, int& exitCode, const OptionsWanted& withOptions) {
+  app.name("kavro");
+  app.description("kavro: read, interpret, export and generate VORN altimeter flights");
   app.require_subcommand(1);
   app.fallthrough(false);
   // Usage errors are one line like every other error.
@@ -45,18 +77,24 @@ int Run(int argc, char** argv) {
     std::replace(line.begin(), line.end(), '\n', ' ');
     return line + " (see --help)\n";
   });
-  int exitCode = kSuccess;
-  AddInfoCommand(app, exitCode);
-  AddExportCommand(app, exitCode);
-  AddConvertCommand(app, exitCode);
-  AddSimulateCommand(app, exitCode);
-  AddDownloadCommand(app, exitCode);
-  AddPortsCommand(app, exitCode);
-  AddAltimeterCommand(app, exitCode);
-  AddMotorCommand(app, exitCode);
-  AddLogCommand(app, exitCode);
-  AddSimCompareCommand(app, exitCode);
+  for (const Command& command : kCommands) {
+    CLI::App* subcommand = app.add_subcommand(command.name, command.description);
+    if (withOptions(command.name))
+      command.add(*subcommand, exitCode);
+  }
   AddDocumentFlags(app, ManualPageText());
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app;
+  int exitCode = kSuccess;
+  // Building the options of every command takes longer than most commands
+  // run, so a command gets them only when its name is on the line. The
+  // manual page and the completion script describe every option.
+  const bool everyCommand =
+      OnLine("--manual-page", argc, argv) || OnLine("--bash-completion", argc, argv);
+  BuildCommandLine(app, exitCode,
+                   [&](std::string_view name) { return everyCommand || OnLine(name, argc, argv); });
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {

@@ -112,17 +112,16 @@ void AddDbOption(CLI::App& command, LogOptions& options) {
 
 } // namespace
 
-void AddLogCommand(CLI::App& app, int& exitCode) {
+void AddLogCommand(CLI::App& log, int& exitCode) {
   auto options = std::make_shared<LogOptions>();
-  CLI::App* log = app.add_subcommand("log", "Keep a logbook of every flight found");
-  log->require_subcommand(1);
+  log.require_subcommand(1);
 
-  CLI::App* add = log->add_subcommand("add", "Scan folders for flights and record them");
+  CLI::App* add = log.add_subcommand("add", "Scan folders for flights and record them");
   add->add_option("DIR", options->folders, "Folders (or files) to scan")->required();
   AddDbOption(*add, *options);
   add->callback([options, &exitCode] { exitCode = RunAdd(*options); });
 
-  CLI::App* list = log->add_subcommand("list", "List the flights of the logbook");
+  CLI::App* list = log.add_subcommand("list", "List the flights of the logbook");
   list->add_flag("--json", options->json, "Print the flights as JSON");
   list->add_option("--rocket", options->query.rocket, "Only the flights of this rocket");
   list->add_option("--since", options->query.since,
@@ -135,12 +134,12 @@ void AddLogCommand(CLI::App& app, int& exitCode) {
 
   const char* flightHelp = "The flight: its id, a path of its file or the start of its hash "
                            "(6 digits or more)";
-  CLI::App* show = log->add_subcommand("show", "Show what the logbook holds of a flight");
+  CLI::App* show = log.add_subcommand("show", "Show what the logbook holds of a flight");
   show->add_option("FLIGHT", options->flight, flightHelp)->required();
   AddDbOption(*show, *options);
   show->callback([options, &exitCode] { exitCode = RunShowOrForget(*options, false); });
 
-  CLI::App* forget = log->add_subcommand("forget", "Remove a flight from the logbook");
+  CLI::App* forget = log.add_subcommand("forget", "Remove a flight from the logbook");
   forget->add_option("FLIGHT", options->flight, flightHelp)->required();
   AddDbOption(*forget, *options);
   forget->callback([options, &exitCode] { exitCode = RunShowOrForget(*options, true); });

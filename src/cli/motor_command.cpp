@@ -158,30 +158,28 @@ int RunMotor(const MotorOptions& options) {
 
 } // namespace
 
-void AddMotorCommand(CLI::App& app, int& exitCode) {
+void AddMotorCommand(CLI::App& motor, int& exitCode) {
   auto options = std::make_shared<MotorOptions>();
-  CLI::App* motor = app.add_subcommand(
-      "motor", "Derive the thrust curve, motor class and drag coefficient of a flight");
-  motor->add_option("FILE", options->source.path, "Flight file")->required();
-  motor->add_option("--format", options->source.format, "Input format")
+  motor.add_option("FILE", options->source.path, "Flight file")->required();
+  motor.add_option("--format", options->source.format, "Input format")
       ->check(CLI::IsMember(InputFormats()));
-  AddRocketDataOptions(*motor, options->rocket, true);
-  motor->add_option("--meco", options->meco, "Move burn-out (MECO) to this sample")
+  AddRocketDataOptions(motor, options->rocket, true);
+  motor.add_option("--meco", options->meco, "Move burn-out (MECO) to this sample")
       ->check(CLI::NonNegativeNumber);
-  motor->add_option("--apogee", options->apogee, "Move apogee to this sample")
+  motor.add_option("--apogee", options->apogee, "Move apogee to this sample")
       ->check(CLI::NonNegativeNumber);
   motor
-      ->add_option("--isp", options->isp,
-                   "Adjust the Isp, seconds, in one-second steps from the computed value")
+      .add_option("--isp", options->isp,
+                  "Adjust the Isp, seconds, in one-second steps from the computed value")
       ->check(CLI::Range(0.0, 10000.0));
-  motor->add_flag("--json", options->json,
-                  "Print the results, the three series and the drag average line as JSON");
-  motor->add_option("--thrust-csv", options->thrustCsv, "Write the thrust curve as CSV");
-  motor->add_option("--eng", options->engine, "Write the engine file of the older simulators");
-  motor->add_option("--eng-rasp", options->raspEngine,
-                    "Write an engine file that strict loaders accept");
-  motor->add_option("--drag-csv", options->dragCsv, "Write the drag coefficient against Mach");
-  motor->callback([options, &exitCode] { exitCode = RunMotor(*options); });
+  motor.add_flag("--json", options->json,
+                 "Print the results, the three series and the drag average line as JSON");
+  motor.add_option("--thrust-csv", options->thrustCsv, "Write the thrust curve as CSV");
+  motor.add_option("--eng", options->engine, "Write the engine file of the older simulators");
+  motor.add_option("--eng-rasp", options->raspEngine,
+                   "Write an engine file that strict loaders accept");
+  motor.add_option("--drag-csv", options->dragCsv, "Write the drag coefficient against Mach");
+  motor.callback([options, &exitCode] { exitCode = RunMotor(*options); });
 }
 
 } // namespace kavro::cli

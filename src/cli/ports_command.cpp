@@ -31,12 +31,10 @@ int RunPorts(bool json) {
 
 } // namespace
 
-void AddPortsCommand(CLI::App& app, int& exitCode) {
+void AddPortsCommand(CLI::App& ports, int& exitCode) {
   auto json = std::make_shared<bool>(false);
-  CLI::App* ports =
-      app.add_subcommand("ports", "List the serial ports that can be opened, with what they are");
-  ports->add_flag("--json", *json, "Print a JSON list of {port, description}");
-  ports->callback([json, &exitCode] { exitCode = RunPorts(*json); });
+  ports.add_flag("--json", *json, "Print a JSON list of {port, description}");
+  ports.callback([json, &exitCode] { exitCode = RunPorts(*json); });
 }
 
 } // namespace kavro::cli

@@ -62,23 +62,21 @@ int RunSimCompare(const SimCompareOptions& options) {
 
 } // namespace
 
-void AddSimCompareCommand(CLI::App& app, int& exitCode) {
+void AddSimCompareCommand(CLI::App& command, int& exitCode) {
   auto options = std::make_shared<SimCompareOptions>();
-  CLI::App* command = app.add_subcommand(
-      "sim-compare", "Lay a simulation over the flight: apogee, phases and the drag it flew");
-  command->add_option("FLIGHT", options->source.path, "Flight file")->required();
+  command.add_option("FLIGHT", options->source.path, "Flight file")->required();
   command
-      ->add_option("SIM", options->simulation,
-                   "Simulation: a simulator's CSV export or a CSV of time and altitude with "
-                   "units in the headings")
+      .add_option("SIM", options->simulation,
+                  "Simulation: a simulator's CSV export or a CSV of time and altitude with "
+                  "units in the headings")
       ->required();
-  AddFlightSourceOptions(*command, options->source);
-  AddRocketDataOptions(*command, options->rocket, false);
-  command->add_flag("--json", options->json, "Print the comparison as JSON");
-  command->add_option("--drag-csv", options->dragCsv,
-                      "Write the flight's drag coefficient against Mach as \"mach, cd\" lines, "
-                      "for a simulator's drag curve input");
-  command->callback([options, &exitCode] { exitCode = RunSimCompare(*options); });
+  AddFlightSourceOptions(command, options->source);
+  AddRocketDataOptions(command, options->rocket, false);
+  command.add_flag("--json", options->json, "Print the comparison as JSON");
+  command.add_option("--drag-csv", options->dragCsv,
+                     "Write the flight's drag coefficient against Mach as \"mach, cd\" lines, "
+                     "for a simulator's drag curve input");
+  command.callback([options, &exitCode] { exitCode = RunSimCompare(*options); });
 }
 
 } // namespace kavro::cli

@@ -153,72 +153,70 @@ int RunSimulate(SimulateOptions options) {
 
 } // namespace
 
-void AddSimulateCommand(CLI::App& app, int& exitCode) {
+void AddSimulateCommand(CLI::App& simulate, int& exitCode) {
   auto options = std::make_shared<SimulateOptions>();
   sim::FlightPlan& plan = options->plan;
-  CLI::App* simulate =
-      app.add_subcommand("simulate", "Generate a flight as the altimeter would record it");
-  simulate->add_option("-o,--output", options->output, ".kdf file to write")->required();
-  simulate->add_option("--seed", plan.seed, "Seed of the sensor noise")->capture_default_str();
-  simulate->add_option("--rate", plan.sampleRate, "Samples per second")
+  simulate.add_option("-o,--output", options->output, ".kdf file to write")->required();
+  simulate.add_option("--seed", plan.seed, "Seed of the sensor noise")->capture_default_str();
+  simulate.add_option("--rate", plan.sampleRate, "Samples per second")
       ->check(CLI::IsMember({200, 100, 50, 20, 10}))
       ->capture_default_str();
-  simulate->add_option("--version", plan.fileVersion, "Flight data file version")
+  simulate.add_option("--version", plan.fileVersion, "Flight data file version")
       ->check(CLI::IsMember({1, 2, 3}))
       ->capture_default_str();
-  simulate->add_option("--samples", plan.sampleCount, "Samples recorded")
+  simulate.add_option("--samples", plan.sampleCount, "Samples recorded")
       ->check(CLI::Range(0, RocketDB::kMaxSampleCount))
       ->capture_default_str();
-  simulate->add_option("--profile", plan.profile, "Flight profile in use")
+  simulate.add_option("--profile", plan.profile, "Flight profile in use")
       ->check(CLI::IsMember({1, 2}))
       ->capture_default_str();
-  simulate->add_option("--mass", plan.liftoffMassKg, "Lift-off mass, kg")
+  simulate.add_option("--mass", plan.liftoffMassKg, "Lift-off mass, kg")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  simulate->add_option("--cd", plan.dragCoefficient, "Drag coefficient")
+  simulate.add_option("--cd", plan.dragCoefficient, "Drag coefficient")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  simulate->add_option("--main-altitude", plan.mainAltitudeFt, "Main deployment altitude, ft")
+  simulate.add_option("--main-altitude", plan.mainAltitudeFt, "Main deployment altitude, ft")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
-  simulate->add_option("--noise", plan.noiseCounts, "Sensor noise, counts (standard deviation)")
+  simulate.add_option("--noise", plan.noiseCounts, "Sensor noise, counts (standard deviation)")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   simulate
-      ->add_option("--format", options->format,
-                   "File to write: a flight data file, or a Tessik .dat (with its .cal "
-                   "beside it), an old CSV export or a pre-0.98 data file")
+      .add_option("--format", options->format,
+                  "File to write: a flight data file, or a Tessik .dat (with its .cal "
+                  "beside it), an old CSV export or a pre-0.98 data file")
       ->check(CLI::IsMember({"kdf", "tessik", "csv-old", "pre098"}))
       ->capture_default_str();
   std::vector<std::string> kinds;
   for (sim::FlightKind kind : sim::kAllFlightKinds)
     kinds.emplace_back(sim::FlightKindName(kind));
   simulate
-      ->add_option("--kind", options->kind,
-                   "Fly a varied flight of this kind (for the seed) instead of the rocket above: "
-                   "launch-day air, ejection charges, and what the kind names")
+      .add_option("--kind", options->kind,
+                  "Fly a varied flight of this kind (for the seed) instead of the rocket above: "
+                  "launch-day air, ejection charges, and what the kind names")
       ->check(CLI::IsMember(kinds));
-  simulate->add_option("--pad-seconds", options->padSeconds,
-                       "Seconds from the first sample to ignition; below 0 (to -1) the motor lit "
-                       "before the recording began");
-  simulate->add_flag_callback(
+  simulate.add_option("--pad-seconds", options->padSeconds,
+                      "Seconds from the first sample to ignition; below 0 (to -1) the motor lit "
+                      "before the recording began");
+  simulate.add_flag_callback(
       "--standard-air", [options] { options->plan.baroInLaunchAir = false; },
       "Let the barometer read the standard atmosphere through the pad's pressure instead of "
       "the air of the launch temperature");
-  simulate->add_option("--sim-csv", options->simulationCsv,
-                       "Also write the simulation of the flight as a simulator's CSV export");
-  simulate->add_option("--sim-units", options->simulationUnits, "Units of the simulation file")
+  simulate.add_option("--sim-csv", options->simulationCsv,
+                      "Also write the simulation of the flight as a simulator's CSV export");
+  simulate.add_option("--sim-units", options->simulationUnits, "Units of the simulation file")
       ->check(CLI::IsMember({"metric", "imperial"}))
       ->capture_default_str();
   simulate
-      ->add_option("--drag-scale", options->dragScale,
-                   "Fly the recorded flight with this times the drag coefficient; the "
-                   "simulation (--sim-csv) keeps the coefficient itself")
+      .add_option("--drag-scale", options->dragScale,
+                  "Fly the recorded flight with this times the drag coefficient; the "
+                  "simulation (--sim-csv) keeps the coefficient itself")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  simulate->add_flag("--truth", options->truth,
-                     "Print what really happened (apogee, burn-out, events) as JSON");
-  simulate->callback([options, &exitCode] { exitCode = RunSimulate(*options); });
+  simulate.add_flag("--truth", options->truth,
+                    "Print what really happened (apogee, burn-out, events) as JSON");
+  simulate.callback([options, &exitCode] { exitCode = RunSimulate(*options); });
 }
 
 } // namespace kavro::cli

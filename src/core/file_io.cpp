@@ -1,5 +1,6 @@
 #include "core/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -123,10 +124,20 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
                                std::to_string(kMaxReadFileBytes >> 20) + " MiB this program reads";
   if (static_cast<uintmax_t>(info.st_size) > kMaxReadFileBytes)
     return Status::Fail(tooLarge);
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  char buffer[65536];
+  // Read straight into the vector: one byte more than the size told, so the
+  // end shows in the second read; a file that grows (or tells no size) gets
+  // room in 64 KiB steps.
+  size_t used = 0;
+  bytes.resize(static_cast<size_t>(info.st_size) + 1);
   for (;;) {
-    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (used == bytes.size()) {
+      if (used > kMaxReadFileBytes) {
+        bytes.clear();
+        return Status::Fail(tooLarge);
+      }
+      bytes.resize(std::min(used + 65536, kMaxReadFileBytes + 1));
+    }
+    ssize_t got = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (got < 0) {
       if (errno == EINTR)
         continue;
@@ -135,13 +146,9 @@ Status ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
     }
     if (got == 0)
       break;
-    // The file may grow while it is read, or tell no size at all.
-    if (bytes.size() + static_cast<size_t>(got) > kMaxReadFileBytes) {
-      bytes.clear();
-      return Status::Fail(tooLarge);
-    }
-    bytes.insert(bytes.end(), buffer, buffer + got);
+    used += static_cast<size_t>(got);
   }
+  bytes.resize(used);
   return Status::Ok();
 }
 

@@ -9,10 +9,13 @@ SampleRecord DecodeSampleRecord(std::span<const uint8_t, kSampleRecordSize> byte
 }
 
 void AppendSampleRecord(RocketDB& db, const SampleRecord& sample) {
+  // AppendAccHi marks the raw data as changed for the whole record; the
+  // other three grow with it without marking it again (a flight file's
+  // records are a large part of its loading time).
   db.AppendAccHi(sample.AccHi);
-  db.AppendBaroHi(sample.BaroHi);
-  db.AppendAccBaroLo(sample.AccBaroLo);
-  db.AppendState(sample.State);
+  db.BaroHi.push_back(sample.BaroHi);
+  db.AccBaroLo.push_back(sample.AccBaroLo);
+  db.State.push_back(sample.State);
 }
 
 } // namespace kavro

@@ -2,11 +2,14 @@
 // must be byte for byte what the JSON library prints for the whole document.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
 #include "cli/flight_json.h"
+#include "cli/json_float.h"
 #include "cli/run_process.h"
 #include "core/kdf_file.h"
 #include "support/test_support.h"
@@ -74,6 +77,33 @@ TEST(FlightJson, UnusualNumbersAndEmptySeriesPrintAsTheLibraryWould) {
   // The other series are empty, as when a flight cannot be interpreted.
   EXPECT_TRUE(Written(db, true) == LibraryJson(db)) << Written(db, true);
   EXPECT_EQ(Written(db, false), cli::FlightToJson(db).dump(2) + '\n');
+}
+
+// The series' numbers are written without the library; every float must
+// still read as the library writes it. (All 2^32 were compared once; here a
+// million spread over them, ties between two shortest spellings among them.)
+TEST(FlightJson, FloatsPrintAsTheLibraryWould) {
+  cli::JsonFloatAppender appender;
+  for (uint64_t bits = 0; bits <= 0xFFFFFFFF; bits += 4093) {
+    const auto value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    if (!std::isfinite(value))
+      continue;
+    char library[32];
+    char ours[32];
+    const std::string_view want(library, nlohmann::detail::to_chars(library, library + 32, value));
+    ASSERT_EQ(std::string_view(ours, cli::WriteJsonFloat(ours, value)), want) << "bits " << bits;
+    // Twice, so that the second is a remembered text.
+    std::string appended;
+    appender.Append(appended, value);
+    appender.Append(appended, value);
+    ASSERT_EQ(appended, std::string(want) + std::string(want)) << "bits " << bits;
+  }
+  for (float tie : {4137.53125f, 1.00390625f, -210641.125f, 0.5f, 1e-5f, 123456.0f}) {
+    char library[32];
+    char ours[32];
+    EXPECT_EQ(std::string_view(ours, cli::WriteJsonFloat(ours, tie)),
+              std::string_view(library, nlohmann::detail::to_chars(library, library + 32, tie)));
+  }
 }
 
 } // namespace
