@@ -36,12 +36,11 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   // As the program shows it: on its screen, shrunk when the screen is
   // smaller.
   ShowOnScreen(*window);
-  // The start-up steps run as one piece once the window is on screen; the
-  // altimeter's texts they queued are then shown.
-  if (!QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000))
-    return false;
+  // The start-up steps that wait for the window to be up and painted are
+  // run now, by hand; the altimeter's texts they queued are then shown.
+  window->RunStartupNow();
   QCoreApplication::sendPostedEvents();
-  return true;
+  return window->context().HasObjects();
 }
 
 bool RunningWindow::StartWithoutPort(const TempDir& folder) {
