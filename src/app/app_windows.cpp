@@ -24,6 +24,22 @@
 
 namespace kavro {
 
+namespace {
+
+// A chart window made after a colour was chosen starts with it, as one made
+// before took it when it was chosen.
+template <typename Form> void TakeChosenChartColours(Form& form, AppContext& context) {
+  const AppSettings defaults;
+  const AppSettings& settings = context.settings();
+  const QPalette& palette = form.Chart1->palette();
+  if (settings.ChartBackgroundColor != defaults.ChartBackgroundColor)
+    form.SetBackWallColour(context.chartColours().BackWall(palette));
+  if (settings.ChartCrossHairColor != defaults.ChartCrossHairColor)
+    form.SetCrossHairColour(context.chartColours().CrossHair(palette));
+}
+
+} // namespace
+
 AppWindows::AppWindows(WindowNeeds needs, QWidget& mainWindow)
     : needs_(std::move(needs)), main_(mainWindow) {
   // The engine opens the sensor window itself, so the window must exist by
@@ -72,6 +88,7 @@ TMotorAnalysisForm& AppWindows::MotorAnalysisForm() {
     motorForm_ =
         new TMotorAnalysisForm(context.document(), needs_.estimate, context.settings(),
                                context.chartColours(), needs_.dialogs, needs_.printer(), &main_);
+    TakeChosenChartColours(*motorForm_, context);
     QObject::connect(motorForm_, &TMotorAnalysisForm::flightInformationRequested, motorForm_,
                      [this] { FlightInfoForm().ShowFlightInformation(); });
     QObject::connect(motorForm_, &TMotorAnalysisForm::tinkerRequested, motorForm_, [this] {
@@ -87,6 +104,7 @@ TCD_CalcForm& AppWindows::CDCalcForm() {
     AppContext& context = needs_.context;
     cdForm_ = new TCD_CalcForm(context.document(), context.settings(), context.chartColours(),
                                needs_.dialogs, needs_.printer(), &main_);
+    TakeChosenChartColours(*cdForm_, context);
     QObject::connect(cdForm_, &TCD_CalcForm::flightInformationRequested, cdForm_,
                      [this] { FlightInfoForm().ShowFlightInformation(); });
     QObject::connect(cdForm_, &TCD_CalcForm::tinkerRequested, cdForm_, [this] {
@@ -102,6 +120,7 @@ TMotorDataTinkerForm& AppWindows::TinkerForm() {
     AppContext& context = needs_.context;
     tinker_ = new TMotorDataTinkerForm(context.document(), context.settings(),
                                        context.chartColours(), needs_.dialogs, &main_);
+    TakeChosenChartColours(*tinker_, context);
   }
   return *tinker_;
 }

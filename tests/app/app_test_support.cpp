@@ -62,6 +62,26 @@ bool RunningWindow::Close() {
   return window->close();
 }
 
+void MakeEveryWindow(TForm1& window) {
+  AppWindows& windows = window.Windows();
+  windows.AboutBox();
+  windows.Graph();
+  windows.FlightInfoForm();
+  windows.MotorAnalysisForm();
+  windows.CDCalcForm();
+  windows.TinkerForm();
+  windows.ExportForm();
+  windows.AltimeterOptions();
+  windows.Diagnostics();
+  windows.SensorDisplay();
+  windows.Progress();
+  windows.AltimeterStatus();
+  windows.PortSelection();
+  windows.Calibration();
+  windows.FirmwareUploader();
+  window.FlightLog();
+}
+
 void WriteSettingsWithoutPort(const QString& path, const QString& extraLines) {
   WriteText(path.toStdString(),
             ("[Settings]\nCOMPort=/nonexistent/kavro-port\n" + extraLines).toStdString());

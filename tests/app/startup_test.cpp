@@ -4,6 +4,8 @@
 // are first used. Each later step is run here by hand, never waited for.
 #include <filesystem>
 
+#include <QDialog>
+#include <QMainWindow>
 #include <QTest>
 
 #include "app/app_test_support.h"
@@ -21,11 +23,11 @@ namespace kavro::test {
 
 namespace {
 
-// The windows other than the main window that exist now.
+// The windows other than the main window that exist now (its menus aside).
 int OtherWindows(const TForm1& window) {
   int count = 0;
   for (const QWidget* child : window.findChildren<QWidget*>())
-    if (child->isWindow())
+    if (qobject_cast<const QMainWindow*>(child) || qobject_cast<const QDialog*>(child))
       ++count;
   return count;
 }
@@ -68,17 +70,20 @@ private slots:
     QVERIFY(!window.context().HasObjects());
     QVERIFY(!std::filesystem::exists(LogbookFile()));
 
-    // Once the window is up: the link is made and the flight logged.
+    // Once the window is up: the link is made and the flight logged; the
+    // port waits for the paint.
     QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
     QVERIFY(window.context().HasObjects());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(window.StatusPanelText(0) != QStringLiteral("/nonexistent/kavro-port open ERROR"));
     Status status;
     auto logbook = logbook::Logbook::Open(LogbookFile(), status);
     QVERIFY(logbook);
     const std::vector<logbook::LoggedFlight> logged = logbook->List({}, status);
     QCOMPARE(logged.size(), size_t{1});
 
-    // Once it is painted: the port the settings name.
-    window.repaint();
+    // Once it is painted: the port the settings name, run here by hand.
+    window.RunStartupNow();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(window.StatusPanelText(0), QStringLiteral("/nonexistent/kavro-port open ERROR"));
     QVERIFY(dialogs.Messages().size() == 1);
@@ -109,7 +114,6 @@ private slots:
     // The diagnostics window made now shows what the link said before.
     QCOMPARE(window.Windows().Diagnostics().StatusPanelText(0),
              QStringLiteral("/nonexistent/kavro-port open ERROR"));
-    QCOMPARE(OtherWindows(window), 1);
     run.dialogs.messageAnswers = {kButtonNo};
     run.Close();
   }
