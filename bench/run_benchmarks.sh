@@ -12,6 +12,14 @@ fi
 if [ -x "$build/bench/kavro_gui_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/kavro_gui_bench"
 fi
+if [ -x "$build/bench/startup_map_bench" ]; then
+  # On a private X server of its own.
+  if command -v Xvfb >/dev/null; then
+    "$build/bench/startup_map_bench"
+  else
+    echo "startup_map_bench skipped: Xvfb is not installed"
+  fi
+fi
 if [ -x "$build/bench/logbook_window_bench" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bench/logbook_window_bench"
 fi

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QString>
+
 #include "views/altimeter/altimeter_access.h"
 
 class QPrinter;
@@ -34,43 +36,55 @@ struct WindowNeeds {
   AppContext& context;
   const BestEstimate& estimate;
   UserDialogs& dialogs;
-  QPrinter& printer;
+  // The printer is made on first use too.
+  std::function<QPrinter&()> printer;
   QtAltimeterListener& listener;
   // Each altimeter window gets its own handle on the link.
   std::function<AltimeterAccess()> altimeterAccess;
+  // The main window's own wiring of the diagnostics window, run once it is
+  // made.
+  std::function<void(TV2_AltimeterDiagsForm&)> diagnosticsMade;
+  // Said in the about box; empty: nothing to say.
+  QString settingsNote;
 };
 
-// The main window's other windows: made once, hidden, in start-up order,
-// with the main window as their parent, and wired to each other here (the
-// analysis windows to the flight information and the tinker, the
-// diagnostics to the calibration and the firmware upload). The main window
-// shows them from its commands; tests reach them through here.
+// The main window's other windows, each made hidden on its first use with
+// the main window as its parent, and wired to each other here (the analysis
+// windows to the flight information and the tinker, the diagnostics to the
+// calibration and the firmware upload) whichever end is made first. The
+// main window shows them from its commands; tests reach them through here.
 class AppWindows {
 public:
-  AppWindows(const WindowNeeds& needs, QWidget& mainWindow);
+  AppWindows(WindowNeeds needs, QWidget& mainWindow);
 
-  TAboutBox& AboutBox() { return *aboutBox_; }
-  TChartForm& Graph() { return *graph_; }
-  TFlightInfoForm& FlightInfoForm() { return *flightInfo_; }
-  TMotorAnalysisForm& MotorAnalysisForm() { return *motorForm_; }
-  TCD_CalcForm& CDCalcForm() { return *cdForm_; }
-  TMotorDataTinkerForm& TinkerForm() { return *tinker_; }
-  TExportIntForm& ExportForm() { return *exportForm_; }
-  TV2_AltimeterOptionsForm& AltimeterOptions() { return *altimeterOptions_; }
-  TV2_AltimeterDiagsForm& Diagnostics() { return *diagsForm_; }
-  TV2_SensorDisplayForm& SensorDisplay() { return *sensorForm_; }
-  TV2_ProgressForm& Progress() { return *progressForm_; }
-  TV2_AltimeterStatusForm& AltimeterStatus() { return *statusForm_; }
-  TSerialPortSelectionForm& PortSelection() { return *portForm_; }
+  TAboutBox& AboutBox();
+  TChartForm& Graph();
+  TFlightInfoForm& FlightInfoForm();
+  TMotorAnalysisForm& MotorAnalysisForm();
+  TCD_CalcForm& CDCalcForm();
+  TMotorDataTinkerForm& TinkerForm();
+  TExportIntForm& ExportForm();
+  TV2_AltimeterOptionsForm& AltimeterOptions();
+  TV2_AltimeterDiagsForm& Diagnostics();
+  TV2_SensorDisplayForm& SensorDisplay();
+  TV2_ProgressForm& Progress();
+  TV2_AltimeterStatusForm& AltimeterStatus();
+  TSerialPortSelectionForm& PortSelection();
   // Advanced > "Calibrate Altimeter" and "Upload Firmware" of the
   // diagnostics window.
-  CalibrationProcedure& Calibration() { return *calibration_; }
-  FirmwareUpload& FirmwareUploader() { return *firmwareUpload_; }
+  CalibrationProcedure& Calibration();
+  FirmwareUpload& FirmwareUploader();
+
+  // The windows that may not have been made yet, or null: what only
+  // touches a made window must not make it.
+  TFlightInfoForm* FlightInfoFormIfMade() const { return flightInfo_; }
+  TV2_AltimeterDiagsForm* DiagnosticsIfMade() const { return diagsForm_; }
+  TV2_ProgressForm* ProgressIfMade() const { return progressForm_; }
+  CalibrationProcedure* CalibrationIfMade() const { return calibration_; }
 
 private:
-  void CreateAltimeterWindows(const WindowNeeds& needs, QWidget& parent);
-  void CreateAnalysisWindows(const WindowNeeds& needs, QWidget& parent);
-
+  WindowNeeds needs_;
+  QWidget& main_;
   TAboutBox* aboutBox_ = nullptr;
   TV2_AltimeterDiagsForm* diagsForm_ = nullptr;
   TV2_SensorDisplayForm* sensorForm_ = nullptr;

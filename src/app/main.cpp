@@ -6,9 +6,11 @@
 
 #include "app/app_settings.h"
 #include "app/app_texts.h"
+#include "app/font_config_warm_up.h"
 #include "app/main_window.h"
 #include "app/qt_user_dialogs.h"
 #include "app/report_command.h"
+#include "app/startup_trace.h"
 #include "views/window_placement.h"
 
 namespace {
@@ -32,17 +34,23 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+  kavro::StartupMark("main");
+  kavro::FontConfigWarmUp fonts;
   // A report is written without a window, so it needs no display.
   const bool report = kavro::AsksForReport(argc, argv);
   if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   KavroApplication app(argc, argv);
+  kavro::StartupMark("application");
+  fonts.Wait();
+  kavro::StartupMark("font configuration");
   QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
   QApplication::setOrganizationName(QStringLiteral("Kavro"));
   // Desktops group the program's windows under its desktop entry by this
   // name; the icon is the one installed with that entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("kavro-data-analyzer"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kavro-data-analyzer")));
+  kavro::StartupMark("window icon");
   if (report)
     return kavro::RunReportCommand(QApplication::arguments());
   try {
@@ -55,6 +63,7 @@ int main(int argc, char* argv[]) {
     kavro::TForm1 window(options, dialogs);
     dialogs.SetNoticeShower([&window](const QString& text) { window.ShowNotice(text); });
     kavro::ShowOnScreen(window);
+    kavro::StartupMark("shown");
     return QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QLatin1String(kavro::kApplicationTitle),

@@ -22,6 +22,7 @@
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
 #include "app/export_int_form.h"
+#include "app/startup_trace.h"
 #include "app/stats_panel.h"
 #include "app/toolbar_icons.h"
 #include "ui/notice_texts.h"
@@ -31,6 +32,7 @@
 #include "views/altimeter/altimeter_options_form.h"
 #include "views/altimeter/calibration_procedure.h"
 #include "views/altimeter/firmware_upload.h"
+#include "views/altimeter/progress_form.h"
 #include "views/analysis/flight_info_form.h"
 #include "views/estimate/best_estimate.h"
 #include "views/flight/chart_form.h"
@@ -73,15 +75,17 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), options_(std::move(options)), dialogs_(dialogs),
       listener_(std::make_unique<QtAltimeterListener>()),
       linkWatch_(LinkWatch::kDefaultLimit,
-                 options_.linkClock ? options_.linkClock : std::chrono::steady_clock::now),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+                 options_.linkClock ? options_.linkClock : std::chrono::steady_clock::now) {
+  StartupMark("main window");
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QLatin1String(kMainCaption));
   resize(900, 620);
 
   BuildPanes();
+  StartupMark("panes");
   BuildMenu();
   BuildToolBar();
+  StartupMark("menu and tool bar");
   BuildStatusBar();
 
   connect(listener_.get(), &QtAltimeterListener::statusText, this,
@@ -100,10 +104,12 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
           &TForm1::ShowVersionWhenReady);
 
   FlightDocument& flight = context_.document();
+  // The summary's estimate column is filled while it is shown.
   estimate_ = new BestEstimate(flight, this);
-  statsPanel_->ShowEstimate(estimate_->Estimate());
-  connect(estimate_, &BestEstimate::changed, this,
-          [this] { statsPanel_->ShowEstimate(estimate_->Estimate()); });
+  connect(estimate_, &BestEstimate::changed, this, [this] {
+    if (statsPanel_->EstimateShown())
+      statsPanel_->ShowEstimate(estimate_->Estimate());
+  });
   connect(&flight, &FlightDocument::flightReplaced, this, &TForm1::FlightReplaced);
   connect(&flight, &FlightDocument::arrived, this, &TForm1::FlightArrived);
   connect(&flight, &FlightDocument::calibrationChanged, this, &TForm1::CalibrationChanged);
@@ -117,31 +123,41 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   connect(TaskTimer, &QTimer::timeout, this, &TForm1::TaskTimerTimer);
   TaskTimer->start();
 
-  // The other windows, each once and hidden, in start-up order.
-  windows_ = std::make_unique<AppWindows>(WindowNeeds{context_, *estimate_, dialogs_, *printer_,
-                                                      *listener_,
-                                                      [this] { return MakeAltimeterAccess(); }},
-                                          *this);
-  TV2_AltimeterDiagsForm& diagnostics = windows_->Diagnostics();
-  connect(&diagnostics, &TV2_AltimeterDiagsForm::configureRequested, this,
-          &TForm1::ProfileEditor1Click);
-  connect(&diagnostics, &TV2_AltimeterDiagsForm::downloadRequested, this,
-          &TForm1::DownloadFlightData1Click);
-  // Edit > "Configure Altimeter" is offered when the main menu's
-  // Configuration item is.
-  diagnostics.Profiles1->setEnabled(ProfileEditor1->isEnabled());
+  // The other windows are made when first used.
+  WindowNeeds needs{context_, *estimate_, dialogs_, [this]() -> QPrinter& { return Printer(); },
+                    *listener_, [this] { return MakeAltimeterAccess(); }, {}, {}};
+  needs.diagnosticsMade = [this](TV2_AltimeterDiagsForm& diagnostics) {
+    connect(&diagnostics, &TV2_AltimeterDiagsForm::configureRequested, this,
+            &TForm1::ProfileEditor1Click);
+    connect(&diagnostics, &TV2_AltimeterDiagsForm::downloadRequested, this,
+            &TForm1::DownloadFlightData1Click);
+    // Edit > "Configure Altimeter" is offered when the main menu's
+    // Configuration item is; the window stays disabled while a download
+    // runs.
+    diagnostics.Profiles1->setEnabled(ProfileEditor1->isEnabled());
+    const TV2_ProgressForm* progress = windows_->ProgressIfMade();
+    diagnostics.setEnabled(!progress || !progress->isVisible());
+  };
   if (!options_.settings.besideExecutable)
-    windows_->AboutBox().SetSettingsNote(
-        QStringLiteral("Settings are kept in %1 because the program's "
-                       "folder cannot be written.")
-            .arg(options_.settings.path));
+    needs.settingsNote = QStringLiteral("Settings are kept in %1 because the program's "
+                                        "folder cannot be written.")
+                             .arg(options_.settings.path);
+  windows_ = std::make_unique<AppWindows>(std::move(needs), *this);
+  StartupMark("main window built");
 }
 
 TForm1::~TForm1() = default;
 
+QPrinter& TForm1::Printer() {
+  if (!printer_)
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
 void TForm1::BuildPanes() {
   panes_ = new QStackedWidget(this);
   statsPanel_ = new StatsPanel(panes_);
+  StartupMark("summary");
   rawModel_ = new DataGridModel(DataGridModel::Kind::Raw, context_.document(), this);
   interpretedModel_ =
       new DataGridModel(DataGridModel::Kind::Interpreted, context_.document(), this);
@@ -362,8 +378,14 @@ void TForm1::UpdateStatsPanel() {
 }
 
 void TForm1::BestEstimate1Toggled(bool checked) {
-  statsPanel_->SetEstimateShown(checked);
+  ShowEstimateColumn(checked);
   context_.settings().BestEstimate = checked;
+}
+
+void TForm1::ShowEstimateColumn(bool shown) {
+  if (shown)
+    statsPanel_->ShowEstimate(estimate_->Estimate());
+  statsPanel_->SetEstimateShown(shown);
 }
 
 void TForm1::FlightReplaced() {
@@ -393,7 +415,7 @@ void TForm1::About1Click() {
 }
 
 void TForm1::PrintSetup1Click() {
-  dialogs_.PrinterSetup(*printer_);
+  dialogs_.PrinterSetup(Printer());
 }
 
 void TForm1::Print1Click() {
@@ -405,9 +427,10 @@ void TForm1::Print1Click() {
   ToolBar1->hide();
   statusBar()->hide();
   QWidget* area = centralWidget();
+  QPrinter& printer = Printer();
   QPainter painter;
-  if (painter.begin(printer_.get())) {
-    const QRectF page = printer_->pageLayout().paintRectPixels(printer_->resolution());
+  if (painter.begin(&printer)) {
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
     const double scale = std::min(page.width() / area->width(), page.height() / area->height());
     painter.scale(scale, scale);
     area->render(&painter);
@@ -466,7 +489,8 @@ void TForm1::TaskTimerTimer() {
   if (!context_.HasObjects())
     return;
   // Calibration: one step of its dialogue while it runs.
-  windows_->Calibration().TaskTimerStep();
+  if (CalibrationProcedure* calibration = windows_->CalibrationIfMade())
+    calibration->TaskTimerStep();
   // Last, a wait that overran is told, once per wait.
   WatchLink();
 }

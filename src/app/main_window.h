@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -69,7 +70,8 @@ public:
   QWidget* VisiblePane() const;
   QTableView* RawDataGrid = nullptr;
   QTableView* InterpretedDataGrid = nullptr;
-  QPrinter& Printer() { return *printer_; }
+  // Made on first use: setting up printing takes a while.
+  QPrinter& Printer();
   // The other windows.
   AppWindows& Windows() { return *windows_; }
   // Whether the last close wrote the settings file.
@@ -158,19 +160,46 @@ public slots:
   // The first flight held, the others beside it on the graph.
   void CompareLoggedFlights(const QStringList& paths);
   TFlightLogForm& FlightLog();
+  // Start-up's steps after the first frame (main_window_startup.cpp) run
+  // from the event loop once the window is up and painted; this runs the
+  // ones left now.
+  void RunStartupNow();
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // The flight named on the command line, read once. One that loaded
+  // without a remark is in the first frame and recorded in the logbook once
+  // the window is up; one refused or remarked upon is told then, over the
+  // window.
+  struct StartupFlight {
+    QString path;
+    std::vector<uint8_t> bytes;
+    Status read;
+    FlightLoad load;
+    FlightFormat format = FlightFormat::Kdf;
+    bool shown = false;
+  };
+  enum class Startup { NotShown, Shown, Up, Done };
+  // Before the window is mapped: the settings and the flight named on the
+  // command line, as the first frame shows them.
+  void BuildFirstFrame();
+  // Once the window is up: the link, and the start-up flight logged, or
+  // told when it was refused or remarked upon.
+  void FinishStartup();
+  // Once the window is up and painted.
+  void ConnectStartupPort();
   void BuildMenu();
   void BuildToolBar();
   void BuildStatusBar();
   void BuildPanes();
-  void FormShow();
   bool FormClose();
   void ApplySettings();
+  // The summary's best estimate column, worked out when shown.
+  void ShowEstimateColumn(bool shown);
   void ConnectPort(const QString& portName);
   void SetStatusPanel(int panel, const QString& text);
   // Open from step 3 on: load, refuse, caption, interpret, summary.
@@ -178,6 +207,12 @@ private:
   bool OpenFlightFile(const QString& path);
   // The same for the file's bytes, already read.
   bool OpenFlightBytes(const QString& path, std::span<const uint8_t> bytes);
+  // The same for the bytes, already loaded; logged false: the logbook is
+  // left to the caller.
+  bool ArriveLoadedFlight(const QString& path, std::span<const uint8_t> bytes, FlightLoad load,
+                          bool logged = true);
+  // A flight file that could not be read: "Bad File Format".
+  void TellUnreadable(const Status& read);
   // What a flight arriving in the document changes in this window.
   void FlightReplaced();
   // The caption, the logbook and the reader's warnings after a flight
@@ -231,8 +266,9 @@ private:
   // and the held flight stays.
   QString nameBeforeDownload_;
   QString settingsProblem_;
-  bool firstShow_ = true;
-  bool shown_ = false;
+  Startup startup_ = Startup::NotShown;
+  bool painted_ = false;
+  std::unique_ptr<StartupFlight> startupFlight_;
   bool closed_ = false;
 
   QStackedWidget* panes_ = nullptr;
@@ -245,8 +281,7 @@ private:
   QTimer* TaskTimer = nullptr;
   BestEstimate* estimate_ = nullptr;
 
-  // The other windows, created once at start-up and then only shown; the
-  // flight log is made on first use.
+  // The other windows and the flight log, each made on first use.
   std::unique_ptr<AppWindows> windows_;
   TFlightLogForm* flightLog_ = nullptr;
 };

@@ -73,7 +73,8 @@ void TForm1::ShowVersionWhenReady() {
 
 void TForm1::DownloadWindowsStarted() {
   windows_->Progress().StartDownload();
-  windows_->Diagnostics().setEnabled(false);
+  if (TV2_AltimeterDiagsForm* diagnostics = windows_->DiagnosticsIfMade())
+    diagnostics->setEnabled(false);
 }
 
 void TForm1::DownloadWindowsProcessing() {
@@ -82,8 +83,10 @@ void TForm1::DownloadWindowsProcessing() {
 }
 
 void TForm1::DownloadWindowsEnded() {
-  windows_->Progress().hide();
-  windows_->Diagnostics().setEnabled(true);
+  if (TV2_ProgressForm* progress = windows_->ProgressIfMade())
+    progress->hide();
+  if (TV2_AltimeterDiagsForm* diagnostics = windows_->DiagnosticsIfMade())
+    diagnostics->setEnabled(true);
 }
 
 } // namespace kavro

@@ -1,7 +1,6 @@
-// The main window's start-up, file commands and close.
+// The main window's file commands and close.
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QTimer>
 
 #include "app/app_texts.h"
 #include "app/data_grid_model.h"
@@ -11,8 +10,6 @@
 #include "core/file_io.h"
 #include "core/flight_loader.h"
 #include "core/kdf_file.h"
-#include "link/port_names.h"
-#include "link/port_permission.h"
 #include "ui/notice_texts.h"
 #include "ui/qt_altimeter_listener.h"
 #include "ui/user_dialogs.h"
@@ -27,100 +24,41 @@ FileRequest KdfDialog(bool save) {
   return FileRequestFor(FlightFormatEntryFor(FlightFormat::Kdf).dialog, save);
 }
 
-// Whether start-up should open the port the settings name. A first start
-// names the default port, which on most systems is not there: that is a
-// port not chosen yet, not an error to greet the user with. A port the user
-// chose is always tried, and its failure told.
-bool StartupPortChosen(const QString& port) {
-  if (port.isEmpty())
-    return false;
-  if (port != AppSettings().ComPort)
-    return true;
-  return ProbePort(DevicePathFor(port.toStdString())) != PortProbe::Unusable;
-}
-
 } // namespace
-
-void TForm1::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!shown_) {
-    shown_ = true;
-    // Run once the window is on screen, so that a message of the start-up
-    // steps appears over it; still well before the first task-timer tick.
-    QTimer::singleShot(0, this, &TForm1::FormShow);
-  }
-}
-
-void TForm1::FormShow() {
-  context_.CreateObjects(*listener_);
-  ApplySettings();
-  if (!options_.fileArgument.isEmpty() && firstShow_) {
-    firstShow_ = false;
-    OpenFlightFile(options_.fileArgument);
-  }
-  // Otherwise the status bar keeps the altimeter's "COM Port not set".
-  if (StartupPortChosen(context_.settings().ComPort))
-    ConnectPort(context_.settings().ComPort);
-}
-
-void TForm1::ApplySettings() {
-  AppSettings& settings = context_.settings();
-  settings = ReadSettings(options_.settings);
-  // The motor grid, the charts and the diagnostics window take their
-  // values from the context when they are built; the on-pad reading is
-  // carried from flight to flight by the record.
-  context_.db().OnPadIsZeroG = settings.OnPadIsZeroG ? 1 : 0;
-  windows_->Diagnostics().ApplyPeekPoke(settings.PeekPoke);
-  BestEstimate1->setChecked(settings.BestEstimate);
-  MetricUnits1->setChecked(settings.MetricUnits);
-  statsPanel_->SetEstimateShown(settings.BestEstimate);
-}
-
-void TForm1::ConnectPort(const QString& portName) {
-  // The link installs the port's callbacks (a hang-up ends a download in
-  // progress without touching the held flight) and starts the handshake.
-  // The connection text goes through the engine, so that it reaches panel 0
-  // in order with the engine's own texts.
-  AltimeterLink& link = context_.link();
-  if (link.Connect(portName.toStdString()) != Tserial_event::kOpenOk) {
-    QString text = QString::fromStdString(Tserial_event::CannotConnectText(portName.toStdString()));
-    // A port the user may not open says how to get the permission.
-    if (link.LastOpenDenied()) {
-      QString how = QString::fromStdString(NoPermissionText(DevicePathFor(portName.toStdString())));
-      how[0] = how[0].toUpper();
-      text += QStringLiteral("\n\n") + how + QLatin1Char('.');
-    }
-    dialogs_.Tell(text, QLatin1String(Tserial_event::kOpenErrorCaption));
-    link.engine().SetStatusText(0, QStringLiteral("%1 open ERROR").arg(portName).toStdString());
-    return;
-  }
-  link.engine().SetStatusText(0, portName.toStdString());
-}
 
 void TForm1::Open1Click() {
   const QString path = dialogs_.OpenFile(KdfDialog(false));
   if (path.isEmpty())
     return;
   // Its unapplied edits belong to the flight that is being replaced.
-  if (windows_->FlightInfoForm().isVisible())
-    windows_->FlightInfoForm().hide();
+  if (TFlightInfoForm* info = windows_->FlightInfoFormIfMade(); info && info->isVisible())
+    info->hide();
   OpenFlightFile(path);
 }
 
 bool TForm1::OpenFlightFile(const QString& path) {
   std::vector<uint8_t> bytes;
   if (const Status read = ReadWholeFile(path.toStdString(), bytes); !read.ok()) {
-    dialogs_.Tell(BadFormatText(read.error), QLatin1String(kBadFormatCaption),
-                  MessageIcon::Exclamation);
+    TellUnreadable(read);
     return false;
   }
   return OpenFlightBytes(path, bytes);
 }
 
+void TForm1::TellUnreadable(const Status& read) {
+  dialogs_.Tell(BadFormatText(read.error), QLatin1String(kBadFormatCaption),
+                MessageIcon::Exclamation);
+}
+
 bool TForm1::OpenFlightBytes(const QString& path, std::span<const uint8_t> bytes) {
   // The file is read once into a new record, so a file that is refused
   // leaves the flight held before, and everything showing it, as it was.
-  FlightLoad load = LoadFlight(bytes, FlightFormat::Kdf, {nullptr, &context_.db()});
+  return ArriveLoadedFlight(path, bytes,
+                            LoadFlight(bytes, FlightFormat::Kdf, {nullptr, &context_.db()}));
+}
+
+bool TForm1::ArriveLoadedFlight(const QString& path, std::span<const uint8_t> bytes,
+                                FlightLoad load, bool logged) {
   if (!load.ok()) {
     dialogs_.Tell(BadFormatText(path.toStdString() + ": " + load.error),
                   QLatin1String(kBadFormatCaption), MessageIcon::Exclamation);
@@ -129,7 +67,7 @@ bool TForm1::OpenFlightBytes(const QString& path, std::span<const uint8_t> bytes
   if (!MayReplaceHeldFlight())
     return false;
   context_.document().Arrive(std::move(load.record), {FlightOrigin::File, path, load.format, bytes,
-                                                      true, std::move(load.warnings)});
+                                                      logged, std::move(load.warnings)});
   return true;
 }
 

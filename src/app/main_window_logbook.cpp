@@ -30,8 +30,8 @@ TFlightLogForm& TForm1::FlightLog() {
 
 bool TForm1::OpenLoggedFlight(const QString& path) {
   // Unapplied flight information belongs to the flight replaced.
-  if (windows_->FlightInfoForm().isVisible())
-    windows_->FlightInfoForm().hide();
+  if (TFlightInfoForm* info = windows_->FlightInfoFormIfMade(); info && info->isVisible())
+    info->hide();
   const auto refuse = [this](const std::string& reason) {
     dialogs_.Tell(QString::fromStdString(reason), QStringLiteral("Import Error"),
                   MessageIcon::Exclamation);

@@ -106,9 +106,18 @@ void StatsPanel::resizeEvent(QResizeEvent* event) {
   FitToRoom();
 }
 
+void StatsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitToRoom();
+}
+
 void StatsPanel::FitToRoom() {
   // Up to this much larger: beyond it the rows are easier read than taken in.
   constexpr double kMostGrowth = 1.6;
+  // A hidden panel is fitted when shown: start-up changes it several times
+  // before the first frame.
+  if (!isVisible())
+    return;
   QFont font = this->font();
   card_->setFont(font);
   const QSize natural = card_->sizeHint();

@@ -1,5 +1,6 @@
 #include "app/toolbar_icons.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -117,11 +118,16 @@ public:
     painter->restore();
   }
 
+  // Drawn once per size and mode, not on every paint of its button.
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    const QString key = QStringLiteral("%1x%2/%3").arg(size.width()).arg(size.height()).arg(mode);
+    QPixmap& pixmap = drawn_[key];
+    if (pixmap.size() != size) {
+      pixmap = QPixmap(size);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+    }
     return pixmap;
   }
 
@@ -129,6 +135,7 @@ public:
 
 private:
   ToolIcon icon_;
+  QHash<QString, QPixmap> drawn_;
 };
 
 const char* ThemeName(ToolIcon icon) {

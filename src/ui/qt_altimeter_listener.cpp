@@ -9,11 +9,18 @@ template <typename F> void QtAltimeterListener::OnGuiThread(F effect) {
 }
 
 void QtAltimeterListener::StatusTextChanged(int index, const std::string& text) {
-  OnGuiThread([this, index, text = QString::fromStdString(text)] { emit statusText(index, text); });
+  OnGuiThread([this, index, text = QString::fromStdString(text)] {
+    if (index >= 0 && index < static_cast<int>(statusTexts_.size()))
+      statusTexts_[index] = text;
+    emit statusText(index, text);
+  });
 }
 
 void QtAltimeterListener::ReadyLightChanged(uint32_t color) {
-  OnGuiThread([this, color] { emit readyLight(color); });
+  OnGuiThread([this, color] {
+    readyLight_ = color;
+    emit readyLight(color);
+  });
 }
 
 void QtAltimeterListener::LinkStateChanged(LinkState state) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QString>
@@ -42,6 +44,11 @@ public:
   void TelemetryChannelRead(int32_t channel) override;
   void LatchTimesRead(const std::array<float, 4>& seconds) override;
 
+  // The last status texts and ready light the GUI thread was given, for a
+  // window made after they came.
+  const QString& LastStatusText(int index) const { return statusTexts_.at(index); }
+  std::optional<uint32_t> LastReadyLight() const { return readyLight_; }
+
 signals:
   void statusText(int index, const QString& text);
   void readyLight(uint32_t color);
@@ -67,6 +74,8 @@ private:
   template <typename F> void OnGuiThread(F effect);
 
   TransactionRecorder recorder_; // used on the GUI thread alone
+  std::array<QString, 3> statusTexts_;
+  std::optional<uint32_t> readyLight_;
 };
 
 } // namespace kavro

@@ -96,6 +96,7 @@ bool InAMenu(const QAbstractButton* button) {
 // The Flight Log is built when it is first opened: open it, so that the
 // walk meets it.
 void OpenWindowsBuiltOnFirstUse(TForm1& main) {
+  MakeEveryWindow(main);
   main.FlightLog1Click();
 }
 

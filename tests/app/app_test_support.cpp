@@ -36,12 +36,11 @@ bool RunningWindow::Start(const QString& settingsPath, const QString& fileArgume
   // As the program shows it: on its screen, shrunk when the screen is
   // smaller.
   ShowOnScreen(*window);
-  // The start-up steps run as one piece once the window is on screen; the
-  // altimeter's texts they queued are then shown.
-  if (!QTest::qWaitFor([this] { return window->context().HasObjects(); }, 5000))
-    return false;
+  // The start-up steps that wait for the window to be up and painted are
+  // run now, by hand; the altimeter's texts they queued are then shown.
+  window->RunStartupNow();
   QCoreApplication::sendPostedEvents();
-  return true;
+  return window->context().HasObjects();
 }
 
 bool RunningWindow::StartWithoutPort(const TempDir& folder) {
@@ -61,6 +60,26 @@ bool RunningWindow::StartWithGeneratedFlight(const TempDir& folder, uint64_t see
 
 bool RunningWindow::Close() {
   return window->close();
+}
+
+void MakeEveryWindow(TForm1& window) {
+  AppWindows& windows = window.Windows();
+  windows.AboutBox();
+  windows.Graph();
+  windows.FlightInfoForm();
+  windows.MotorAnalysisForm();
+  windows.CDCalcForm();
+  windows.TinkerForm();
+  windows.ExportForm();
+  windows.AltimeterOptions();
+  windows.Diagnostics();
+  windows.SensorDisplay();
+  windows.Progress();
+  windows.AltimeterStatus();
+  windows.PortSelection();
+  windows.Calibration();
+  windows.FirmwareUploader();
+  window.FlightLog();
 }
 
 void WriteSettingsWithoutPort(const QString& path, const QString& extraLines) {

@@ -53,6 +53,9 @@ struct RunningWindow {
   bool Close();
 };
 
+// Makes every window the main window makes on first use, hidden.
+void MakeEveryWindow(TForm1& window);
+
 // A settings file whose port is a device that does not exist, so that no
 // test reaches a real serial port.
 void WriteSettingsWithoutPort(const QString& path, const QString& extraLines = {});

@@ -220,8 +220,12 @@ private slots:
 
   void TheEstimateIsWorkedOutOncePerFlight() {
     Start(kFullFlightSamples);
-    const int computations = window().Estimate().Computations();
+    // Worked out when first asked for: with the summary's column hidden,
+    // start-up has not asked.
+    QVERIFY(!window().BestEstimate1->isChecked());
+    const int computations = window().Estimate().Computations() + 1;
     window().BestEstimate1->setChecked(true);
+    QCOMPARE(window().Estimate().Computations(), computations);
     stats().repaint();
     window().ViewGraphBtnClick();
     window().Windows().Graph().EstimateAltitude1->setChecked(true);

@@ -60,7 +60,8 @@ private slots:
     RunningWindow run;
     QVERIFY(run.StartWithGeneratedFlight(dir, 9, 3000));
     run.window->ViewGraphBtnClick();
-    // The Flight Log is built when it is first opened.
+    // The other windows are built when first used.
+    MakeEveryWindow(*run.window);
     run.window->FlightLog1Click();
     QList<QWidget*> windows{run.window.get()};
     for (QWidget* widget : run.window->findChildren<QWidget*>())

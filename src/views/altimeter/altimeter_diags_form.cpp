@@ -110,16 +110,22 @@ TV2_AltimeterDiagsForm::TV2_AltimeterDiagsForm(AltimeterAccess access, QWidget* 
   pokeForm_ = new TV2_PokeForm(access_, this);
 
   QtAltimeterListener& listener = access_.listener;
-  connect(&listener, &QtAltimeterListener::statusText, this,
-          [this](int index, const QString& text) {
-            if (index < 0 || index > 2)
-              return;
-            QLabel* panel = statusPanels_[index];
-            ShowValue(*panel, text);
-            if (index == 0)
-              FitConnectionPanel();
-          });
+  connect(&listener, &QtAltimeterListener::statusText, this, &TV2_AltimeterDiagsForm::ShowStatus);
   connect(&listener, &QtAltimeterListener::readyLight, AltimeterReadyLight, &ReadyLight::SetColor);
+  // The window is made on first use: what the link said before is shown.
+  for (int index = 0; index < 3; ++index)
+    if (!listener.LastStatusText(index).isEmpty())
+      ShowStatus(index, listener.LastStatusText(index));
+  if (const std::optional<uint32_t> light = listener.LastReadyLight())
+    AltimeterReadyLight->SetColor(*light);
+}
+
+void TV2_AltimeterDiagsForm::ShowStatus(int index, const QString& text) {
+  if (index < 0 || index > 2)
+    return;
+  ShowValue(*statusPanels_[index], text);
+  if (index == 0)
+    FitConnectionPanel();
 }
 
 void TV2_AltimeterDiagsForm::BuildMenu() {

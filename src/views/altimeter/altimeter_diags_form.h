@@ -81,6 +81,8 @@ private:
   void BuildMenu();
   void BuildStatusBar();
   void FitConnectionPanel();
+  // A status text of the altimeter engine, in its panel.
+  void ShowStatus(int index, const QString& text);
   // Asks "Are you sure??" under caption; on Yes sends the fire command.
   void Fire(const char* caption, char command);
 

@@ -45,7 +45,7 @@ private slots:
     run_ = std::make_unique<RunningWindow>();
     QVERIFY(run_->StartWithGeneratedFlight(*dir_, 7, 4000));
     QVERIFY(db().DataLoaded);
-    graph_ = run_->window->findChild<TChartForm*>();
+    graph_ = &run_->window->Windows().Graph();
     QVERIFY(graph_ != nullptr);
   }
   void cleanup() {

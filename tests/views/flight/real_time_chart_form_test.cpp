@@ -39,7 +39,7 @@ private slots:
     dir_ = std::make_unique<TempDir>();
     run_ = std::make_unique<RunningWindow>();
     QVERIFY(run_->StartWithGeneratedFlight(*dir_, 11, 4000));
-    graph_ = run_->window->findChild<TChartForm*>();
+    graph_ = &run_->window->Windows().Graph();
     run_->window->ViewGraphBtnClick();
     replay_ = &graph_->RealTimeForm();
   }
