@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "cli/flight_json.h"
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/kdf_file.h"
 #include "support/test_support.h"
 
