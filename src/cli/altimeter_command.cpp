@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
+#include "cli/one_line.h"
 #include "core/integer_text.h"
 #include "link/altimeter_texts.h"
 #include "link/link_watch.h"
@@ -46,13 +47,6 @@ struct AltimeterOptions {
   int32_t location = 0;
   int32_t value = 0;
 };
-
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n')
-      c = ' ';
-  return text;
-}
 
 std::string RateText(int32_t rate) {
   int index = SampleRateIndex(rate);

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/kavro_cli.h"
 #include "cli/link_session.h"
+#include "cli/one_line.h"
 #include "link/calibration.h"
 #include "link/firmware_header.h"
 
@@ -22,13 +23,6 @@ struct CalibrateOptions {
   bool store = false;
   bool yesOrientations = false;
 };
-
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n')
-      c = ' ';
-  return text;
-}
 
 // Reads one line of standard input: Enter on a terminal, a line from a script.
 bool ReadLine(std::string& line) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "piped_process.h"
-#include "run_process.h"
+#include "support/piped_process.h"
+#include "support/run_process.h"
 #include "support/test_support.h"
 
 namespace kavro::test {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run_process.h"
+#include "support/run_process.h"
 
 namespace kavro::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "support/test_support.h"
 
 namespace kavro::test {

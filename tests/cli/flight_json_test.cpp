@@ -10,7 +10,7 @@
 
 #include "cli/flight_json.h"
 #include "cli/json_float.h"
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/kdf_file.h"
 #include "support/test_support.h"
 

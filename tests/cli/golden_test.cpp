@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "support/test_support.h"
 
 namespace kavro::test {

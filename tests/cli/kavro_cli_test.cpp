@@ -5,7 +5,7 @@
 
 #include "analysis/flight_estimate.h"
 #include "analysis/simulation_csv.h"
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/csv_export.h"
 #include "core/kdf_file.h"
 #include "support/test_support.h"

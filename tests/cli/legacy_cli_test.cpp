@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/rocket_db.h"
 #include "support/test_support.h"
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/piped_process.h"
-#include "cli/run_process.h"
+#include "support/piped_process.h"
+#include "support/run_process.h"
 #include "core/kdf_file.h"
 #include "logbook/logbook.h"
 #include "sim/flight_generator.h"

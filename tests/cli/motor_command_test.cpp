@@ -6,7 +6,7 @@
 #include "analysis/motor_analysis.h"
 #include "analysis/motor_files.h"
 #include "analysis/rasp_engine.h"
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/kdf_file.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "cli/piped_process.h"
+#include "support/piped_process.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "cli/run_process.h"
+#include "support/run_process.h"
 
 #include <chrono>
 #include <csignal>
@@ -68,8 +68,11 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
 }
 
 ProcessResult RunKavro(std::vector<std::string> args, std::vector<std::string> environment) {
-  args.insert(args.begin(), KAVRO_CLI_PATH);
-  return RunProcess(args, std::move(environment));
+  // Built front to back: inserting the path before the arguments sets off
+  // a false array-bounds warning of GCC 12 for some lengths of the path.
+  std::vector<std::string> command{KAVRO_CLI_PATH};
+  command.insert(command.end(), args.begin(), args.end());
+  return RunProcess(command, std::move(environment));
 }
 
 } // namespace kavro::test

@@ -4,8 +4,8 @@
 
 #include <csignal>
 
-#include "cli/piped_process.h"
-#include "cli/run_process.h"
+#include "support/piped_process.h"
+#include "support/run_process.h"
 #include "sim/altimeter_emulator.h"
 #include "support/test_support.h"
 

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/run_process.h"
+#include "support/run_process.h"
 #include "core/kdf_file.h"
 #include "link/serial_event.h"
 #include "sim/altimeter_emulator.h"
@@ -144,6 +144,7 @@ TEST_F(LinkCommands, APortWithoutPermissionSaysHowToGetIt) {
 // however often its bytes come; the message names what was awaited and
 // what came instead.
 TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
+  const std::string zeros = R"(\((\.\.\. )?00( 00)*\))";
   struct Case {
     const char* name;
     bool babble;
@@ -151,7 +152,6 @@ TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
     std::string pattern;
   };
   const std::string port = dir.file("vorn");
-  const std::string zeros = R"(\((\.\.\. )?00( 00)*\))";
   const Case cases[] = {
       {"version, babble",
        true,
@@ -167,13 +167,6 @@ TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
        false,
        {"altimeter", "--port", port, "--timeout", "1", "version"},
        "no version reply within 1 second: received [0-9]+ bytes? " + zeros},
-      // 65802 bytes take 18 s on the line; the limit is added.
-      {"download, trickle",
-       false,
-       {"download", "--port", port, "-o", dir.file("out.kdf"), "--timeout", "1"},
-       "download failed: no complete flight within 19 seconds: received [0-9]+ of its 65802 "
-       "bytes " +
-           zeros + "; the flight held before is unchanged"},
   };
   for (const Case& c : cases) {
     sim::EmulatorOptions options;
@@ -188,6 +181,28 @@ TEST_F(LinkCommands, DevicesThatTalkButNeverAnswerAreGivenUpAtTheDeadline) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.kdf"))) << c.name;
     emulator.reset();
   }
+}
+
+// A download's deadline is the flight's time on the line plus the wait: a
+// trickle of bytes is given up then, and the flight held before stays. It
+// waits 19 s, so the sanitizer builds leave it to the everyday build.
+TEST_F(LinkCommands, ATrickledDownloadIsGivenUpAtItsDeadline) {
+  sim::EmulatorOptions options;
+  options.faults.trickle = true;
+  Start(options);
+  // 65802 bytes take 18 s on the line; the limit is added.
+  auto result = RunKavro(
+      {"download", "--port", dir.file("vorn"), "-o", dir.file("out.kdf"), "--timeout", "1"});
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string zeros = R"(\((\.\.\. )?00( 00)*\))";
+  EXPECT_TRUE(std::regex_match(
+      LastLine(result.err),
+      std::regex("download failed: no complete flight within 19 seconds: received [0-9]+ of its "
+                 "65802 bytes " +
+                 zeros + "; the flight held before is unchanged\n")))
+      << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.kdf")));
 }
 
 // Files that cannot be written are found before the altimeter is asked;
