@@ -5,6 +5,7 @@
 // window is up, the serial port until it has been painted.
 #include <QCoreApplication>
 #include <QPaintEvent>
+#include <QTimer>
 
 #include "app/app_texts.h"
 #include "app/main_window.h"
@@ -20,6 +21,8 @@
 namespace kavro {
 
 namespace {
+
+constexpr int kPortWithoutPaintMs = 1000;
 
 // Whether start-up should open the port the settings name. A first start
 // names the default port, which on most systems is not there: that is a
@@ -92,6 +95,10 @@ void TForm1::FinishStartup() {
   StartupMark("window up: link made, flight logged");
   if (painted_)
     ConnectStartupPort();
+  else
+    // A window that is not painted soon (started minimised, or on a
+    // platform that paints nothing) still opens its port.
+    QTimer::singleShot(kPortWithoutPaintMs, this, &TForm1::ConnectStartupPort);
 }
 
 void TForm1::ConnectStartupPort() {
