@@ -1,12 +1,12 @@
 #include "cli/kavro_cli.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "cli/cli_docs.h"
 #include "cli/commands.h"
+#include "cli/one_line.h"
 
 namespace kavro::cli {
 
@@ -73,9 +73,7 @@ void BuildCommandLine(CLI::App& app, int& exitCode, const OptionsWanted& withOpt
   app.fallthrough(false);
   // Usage errors are one line like every other error.
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
-    std::string line = error.what();
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line + " (see --help)\n";
+    return OneLine(error.what()) + " (see --help)\n";
   });
   for (const Command& command : kCommands) {
     CLI::App* subcommand = app.add_subcommand(command.name, command.description);
