@@ -48,4 +48,6 @@ for file in bin/DataAnalyzer bin/kavro bin/vorn-sim share/applications/kavro-dat
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q libqt6 <<<"$depends" || fail "$deb depends on no Qt library: '$depends'"
+# The logbook loads SQLite by name, which the linker cannot see.
+grep -q libsqlite3-0 <<<"$depends" || fail "$deb does not depend on SQLite: '$depends'"
 echo "install check passed: $deb"

@@ -2,10 +2,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include <sqlite3.h>
-
 #include "logbook/logbook.h"
 #include "logbook/logbook_schema.h"
+#include "logbook/sqlite_library.h"
 
 namespace kavro::logbook {
 namespace {
@@ -60,6 +59,11 @@ Logbook::Logbook(std::string path, SqliteDb db, bool readOnly)
 
 std::unique_ptr<Logbook> Logbook::Open(const std::string& path, Status& status,
                                        const OpenOptions& options) {
+  if (std::string whyNot; LoadSqlite(&whyNot) == nullptr) {
+    status = Status::Fail("Logbook " + path +
+                          ": SQLite, which keeps the logbook, cannot be loaded (" + whyNot + ")");
+    return nullptr;
+  }
   std::error_code error;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::exists(parent, error))
@@ -67,20 +71,20 @@ std::unique_ptr<Logbook> Logbook::Open(const std::string& path, Status& status,
   const bool readOnly = WriteProtected(path);
   const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   sqlite3* handle = nullptr;
-  int code = sqlite3_open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int code = Sqlite().open_v2(path.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   SqliteDb db(handle);
   if (code != SQLITE_OK) {
     status = Status::Fail(LogbookProblem(code, path, db.LastError()));
     return nullptr;
   }
-  sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, options.busyTimeoutMs);
+  Sqlite().extended_result_codes(handle, 1);
+  Sqlite().busy_timeout(handle, options.busyTimeoutMs);
   // Reading the version is the first touch of the file: a file that is no
   // database fails here.
   Statement version(db, "PRAGMA user_version");
   if (!version.prepared() || (code = version.Step()) != SQLITE_ROW) {
     status = Status::Fail(
-        LogbookProblem(version.prepared() ? code : sqlite3_errcode(handle), path, db.LastError()));
+        LogbookProblem(version.prepared() ? code : Sqlite().errcode(handle), path, db.LastError()));
     return nullptr;
   }
   const int found = static_cast<int>(version.Int(0));
@@ -100,11 +104,11 @@ std::unique_ptr<Logbook> Logbook::Open(const std::string& path, Status& status,
     }
   } else {
     if ((code = db.Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) {
-      status = Status::Fail(LogbookProblem(sqlite3_errcode(handle), path, db.LastError()));
+      status = Status::Fail(LogbookProblem(Sqlite().errcode(handle), path, db.LastError()));
       return nullptr;
     }
     if (Status migrated = Migrate(db); !migrated.ok()) {
-      status = Status::Fail(LogbookProblem(sqlite3_errcode(handle), path, migrated.error));
+      status = Status::Fail(LogbookProblem(Sqlite().errcode(handle), path, migrated.error));
       return nullptr;
     }
   }
@@ -118,7 +122,7 @@ std::unique_ptr<Logbook> Logbook::Open(const std::string& path, Status& status,
 
 Status Logbook::Failure(const std::string& doing) const {
   return Status::Fail(
-      LogbookProblem(sqlite3_extended_errcode(db_.get()), path_, doing + ": " + db_.LastError()));
+      LogbookProblem(Sqlite().extended_errcode(db_.get()), path_, doing + ": " + db_.LastError()));
 }
 
 Status Logbook::WritableCheck() const {

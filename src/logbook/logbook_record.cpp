@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include <fmt/chrono.h>
-#include <sqlite3.h>
 
 #include "logbook/logbook.h"
+#include "logbook/sqlite_library.h"
 
 namespace kavro::logbook {
 namespace {
@@ -75,7 +75,7 @@ int InsertFlight(const SqliteDb& db, const FlightFacts& f, Arrival arrival, int6
   insert.Bind(29, f.estimateMotorClass);
   if (const int code = insert.Run(); code != SQLITE_OK)
     return code;
-  id = sqlite3_last_insert_rowid(db.get());
+  id = Sqlite().last_insert_rowid(db.get());
   Statement row(db, "INSERT INTO motor_rows (flight_id, row, cells) VALUES (?,?,?)");
   for (const auto& [index, cells] : f.motorRows) {
     std::string joined;

@@ -125,6 +125,26 @@ TEST(LogCommand, UnusableInputIsABadUsage) {
   EXPECT_NE(corrupt.err.find("damaged or not a logbook"), std::string::npos) << corrupt.err;
 }
 
+// SQLite is loaded only when a logbook is opened: without it, every other
+// command works and the logbook's commands say what is missing.
+TEST(LogCommand, AMissingSqliteStopsOnlyTheLogbook) {
+  TempDir dir;
+  Simulate(dir.file("a.kdf"), 1);
+  fs::create_directories(dir.file("lib"));
+  WriteText(dir.file("lib/libsqlite3.so.0"), "not a library");
+  const std::vector<std::string> broken = {"LD_LIBRARY_PATH=" + dir.file("lib")};
+
+  ProcessResult info = RunKavro({"info", dir.file("a.kdf")}, broken);
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out, RunKavro({"info", dir.file("a.kdf")}).out);
+
+  ProcessResult list = RunKavro({"log", "list", "--db", dir.file("logbook.sqlite")}, broken);
+  EXPECT_EQ(list.exitCode, 1);
+  EXPECT_NE(list.err.find("SQLite, which keeps the logbook, cannot be loaded"), std::string::npos)
+      << list.err;
+  EXPECT_FALSE(fs::exists(dir.file("logbook.sqlite")));
+}
+
 TEST(LogCommand, UsesTheUsersDataFolderByDefault) {
   TempDir dir;
   ASSERT_EQ(RunKavro({"log", "list"}, {"XDG_DATA_HOME=" + dir.file("data")}).exitCode, 0);
