@@ -6,6 +6,7 @@
 
 #include "app/app_settings.h"
 #include "app/app_texts.h"
+#include "app/application_icon.h"
 #include "app/font_config_warm_up.h"
 #include "app/main_window.h"
 #include "app/qt_user_dialogs.h"
@@ -47,9 +48,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("DataAnalyzer"));
   QApplication::setOrganizationName(QStringLiteral("Kavro"));
   // Desktops group the program's windows under its desktop entry by this
-  // name; the icon is the one installed with that entry.
+  // name, and show the icon installed with that entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("kavro-data-analyzer"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kavro-data-analyzer")));
+  QApplication::setWindowIcon(kavro::ApplicationIcon());
   kavro::StartupMark("window icon");
   if (report)
     return kavro::RunReportCommand(QApplication::arguments());

@@ -162,10 +162,22 @@ const char* ThemeName(ToolIcon icon) {
   return "";
 }
 
+// Action icons come from a desktop's theme; hicolor, the theme Qt falls back
+// to without one, holds only applications' own icons. Asking it for an
+// action icon finds nothing after thousands of file look-ups (milliseconds
+// per icon), so without a desktop theme our drawings are used straight away.
+bool DesktopThemeInUse() {
+  const QString theme = QIcon::themeName();
+  return !theme.isEmpty() && theme != QLatin1String("hicolor");
+}
+
 } // namespace
 
 QIcon ToolBarIcon(ToolIcon icon) {
-  return QIcon::fromTheme(QString::fromLatin1(ThemeName(icon)), QIcon(new DrawnIconEngine(icon)));
+  QIcon drawn(new DrawnIconEngine(icon));
+  if (!DesktopThemeInUse())
+    return drawn;
+  return QIcon::fromTheme(QString::fromLatin1(ThemeName(icon)), drawn);
 }
 
 } // namespace kavro

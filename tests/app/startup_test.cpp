@@ -5,12 +5,16 @@
 #include <filesystem>
 
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QTest>
 
 #include "app/app_test_support.h"
 #include "app/app_texts.h"
+#include "app/application_icon.h"
 #include "app/stats_panel.h"
+#include "app/toolbar_icons.h"
 #include "logbook/logbook.h"
 #include "support/test_support.h"
 #include "views/altimeter/altimeter_diags_form.h"
@@ -158,6 +162,41 @@ private slots:
     QVERIFY(windows.CalibrationIfMade() != nullptr);
     QCOMPARE(run.dialogs.Messages().back().caption, QLatin1String(TVORN2::kRefusalCaption));
     run.Close();
+  }
+
+  // The icons cost no search of the icon themes unless a desktop theme can
+  // have them: the program's icon is built in, and the tool bar asks only a
+  // desktop theme for its action icons.
+  void IconsAreFoundWithoutSearchingThemesThatCannotHaveThem() {
+    const QIcon program = ApplicationIcon();
+    for (const int size : {16, 24, 32, 48, 64})
+      QVERIFY2(program.availableSizes().contains(QSize(size, size)),
+               qPrintable(QString::number(size)));
+    QVERIFY(!program.pixmap(32).isNull());
+
+    // A desktop theme that has the open icon, and hicolor beside it.
+    TempDir themes;
+    std::filesystem::create_directories(themes.file("Desk/16x16/actions"));
+    WriteText(themes.file("Desk/index.theme"),
+              "[Icon Theme]\nName=Desk\nDirectories=16x16/actions\n\n"
+              "[16x16/actions]\nSize=16\nType=Fixed\n");
+    QImage open(16, 16, QImage::Format_ARGB32);
+    open.fill(Qt::red);
+    QVERIFY(open.save(QString::fromStdString(themes.file("Desk/16x16/actions/document-open.png"))));
+    std::filesystem::copy(themes.path() + "/Desk", themes.path() + "/hicolor",
+                          std::filesystem::copy_options::recursive);
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({QString::fromStdString(themes.path())});
+
+    QIcon::setThemeName(QStringLiteral("Desk"));
+    QCOMPARE(ToolBarIcon(ToolIcon::Open).name(), QStringLiteral("document-open"));
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QVERIFY(ToolBarIcon(ToolIcon::Open).name().isEmpty());
+    QVERIFY(!ToolBarIcon(ToolIcon::Open).pixmap(16).isNull());
+
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
   }
 };
 
