@@ -52,8 +52,11 @@ QAction* AddItem(QMenu* menu, const char* caption, TForm1* window, void (TForm1:
   return action;
 }
 
-QTableView* MakeGrid(DataGridModel* model, QWidget* parent) {
-  auto* grid = new QTableView(parent);
+QTableView* MakeGrid(DataGridModel* model, QStackedWidget* panes, const QString& name,
+                     const QString& accessibleName) {
+  auto* grid = new QTableView(panes);
+  grid->setObjectName(name);
+  grid->setAccessibleName(accessibleName);
   grid->setModel(model);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,6 +69,7 @@ QTableView* MakeGrid(DataGridModel* model, QWidget* parent) {
   grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  panes->addWidget(grid);
   return grid;
 }
 
@@ -124,8 +128,10 @@ TForm1::TForm1(StartupOptions options, UserDialogs& dialogs, QWidget* parent)
   TaskTimer->start();
 
   // The other windows are made when first used.
-  WindowNeeds needs{context_, *estimate_, dialogs_, [this]() -> QPrinter& { return Printer(); },
-                    *listener_, [this] { return MakeAltimeterAccess(); }, {}, {}};
+  WindowNeeds needs{context_,   *estimate_,
+                    dialogs_,   [this]() -> QPrinter& { return Printer(); },
+                    *listener_, [this] { return MakeAltimeterAccess(); },
+                    {},         {}};
   needs.diagnosticsMade = [this](TV2_AltimeterDiagsForm& diagnostics) {
     connect(&diagnostics, &TV2_AltimeterDiagsForm::configureRequested, this,
             &TForm1::ProfileEditor1Click);
@@ -161,17 +167,23 @@ void TForm1::BuildPanes() {
   rawModel_ = new DataGridModel(DataGridModel::Kind::Raw, context_.document(), this);
   interpretedModel_ =
       new DataGridModel(DataGridModel::Kind::Interpreted, context_.document(), this);
-  RawDataGrid = MakeGrid(rawModel_, panes_);
-  RawDataGrid->setObjectName(QStringLiteral("RawDataGrid"));
-  RawDataGrid->setAccessibleName(QStringLiteral("Raw data"));
-  InterpretedDataGrid = MakeGrid(interpretedModel_, panes_);
-  InterpretedDataGrid->setObjectName(QStringLiteral("InterpretedDataGrid"));
-  InterpretedDataGrid->setAccessibleName(QStringLiteral("Interpreted data"));
   panes_->addWidget(statsPanel_);
-  panes_->addWidget(RawDataGrid);
-  panes_->addWidget(InterpretedDataGrid);
   panes_->setCurrentWidget(statsPanel_);
   setCentralWidget(panes_);
+}
+
+QTableView* TForm1::RawDataGrid() {
+  if (!rawGrid_)
+    rawGrid_ =
+        MakeGrid(rawModel_, panes_, QStringLiteral("RawDataGrid"), QStringLiteral("Raw data"));
+  return rawGrid_;
+}
+
+QTableView* TForm1::InterpretedDataGrid() {
+  if (!interpretedGrid_)
+    interpretedGrid_ = MakeGrid(interpretedModel_, panes_, QStringLiteral("InterpretedDataGrid"),
+                                QStringLiteral("Interpreted data"));
+  return interpretedGrid_;
 }
 
 void TForm1::BuildMenu() {
@@ -365,12 +377,12 @@ void TForm1::ViewSummaryBtnClick() {
 
 void TForm1::RawData1Click() {
   rawModel_->FillIfStale();
-  ShowPane(RawDataGrid, RawData1);
+  ShowPane(RawDataGrid(), RawData1);
 }
 
 void TForm1::InterpretedData1Click() {
   interpretedModel_->FillIfStale();
-  ShowPane(InterpretedDataGrid, InterpretedData1);
+  ShowPane(InterpretedDataGrid(), InterpretedData1);
 }
 
 void TForm1::UpdateStatsPanel() {
@@ -392,9 +404,9 @@ void TForm1::FlightReplaced() {
   UpdateStatsPanel();
   // A grid on screen takes the new flight's rows now; a hidden one when it
   // is selected.
-  if (VisiblePane() == RawDataGrid)
+  if (VisiblePane() == rawGrid_)
     rawModel_->FillIfStale();
-  else if (VisiblePane() == InterpretedDataGrid)
+  else if (VisiblePane() == interpretedGrid_)
     interpretedModel_->FillIfStale();
 }
 

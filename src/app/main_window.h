@@ -68,8 +68,9 @@ public:
   DataGridModel& RawGridModel() { return *rawModel_; }
   DataGridModel& InterpretedGridModel() { return *interpretedModel_; }
   QWidget* VisiblePane() const;
-  QTableView* RawDataGrid = nullptr;
-  QTableView* InterpretedDataGrid = nullptr;
+  // The tables are made when first shown: the first frame shows the summary.
+  QTableView* RawDataGrid();
+  QTableView* InterpretedDataGrid();
   // Made on first use: setting up printing takes a while.
   QPrinter& Printer();
   // The other windows.
@@ -275,6 +276,8 @@ private:
   StatsPanel* statsPanel_ = nullptr;
   DataGridModel* rawModel_ = nullptr;
   DataGridModel* interpretedModel_ = nullptr;
+  QTableView* rawGrid_ = nullptr;
+  QTableView* interpretedGrid_ = nullptr;
   QActionGroup* viewGroup_ = nullptr;
   QLabel* statusPanels_[2] = {nullptr, nullptr};
   QLabel* notice_ = nullptr;

@@ -483,7 +483,7 @@ private slots:
         QStringLiteral("Alt(ft)(Barometric)"));
     // Before any flight: the header row and four empty rows.
     window.RawData1Click();
-    QCOMPARE(window.VisiblePane(), static_cast<QWidget*>(window.RawDataGrid));
+    QCOMPARE(window.VisiblePane(), static_cast<QWidget*>(window.RawDataGrid()));
     QVERIFY(window.RawData1->isChecked());
     QCOMPARE(raw.rowCount(), 4);
     QCOMPARE(raw.CellText(0, 0), QString());
@@ -692,7 +692,7 @@ private slots:
     QVERIFY(credits != nullptr);
     QVERIFY(!QAccessible::queryAccessibleInterface(credits)->state().disabled);
     // The two tables are named for screen readers.
-    for (QTableView* grid : {run.window->RawDataGrid, run.window->InterpretedDataGrid})
+    for (QTableView* grid : {run.window->RawDataGrid(), run.window->InterpretedDataGrid()})
       QVERIFY(!QAccessible::queryAccessibleInterface(grid)->text(QAccessible::Name).isEmpty());
     QCOMPARE(BuildDateText("Dec  4 2009", "13:05:42"), QStringLiteral("Dec 4 2009 13:05:42"));
   }
