@@ -4,7 +4,6 @@ namespace kavro {
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  // The files are read only when a size is first drawn.
   for (const int size : {16, 24, 32, 48, 64})
     icon.addFile(QStringLiteral(":/icons/kavro-data-analyzer-%1.png").arg(size), QSize(size, size));
   return icon;
