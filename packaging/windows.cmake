@@ -16,7 +16,8 @@ set(CPACK_PACKAGE_FILE_NAME kavro-setup)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Kavro)
 set(CPACK_NSIS_DISPLAY_NAME "Kavro command-line tool")
 set(CPACK_NSIS_PACKAGE_NAME "Kavro command-line tool")
-# The installer adds bin to PATH, so that kavro runs from any prompt.
+# The installer offers to add bin to PATH, so that kavro runs from any
+# prompt; a silent install leaves PATH as it was.
 set(CPACK_NSIS_MODIFY_PATH ON)
 # A 64-bit installer for a 64-bit program: makensis makes 32-bit installers
 # unless told, and a 64-bit Windows without its 32-bit part (Debian's wine64
