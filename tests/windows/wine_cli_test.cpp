@@ -86,7 +86,6 @@ TEST_F(WineCli, PrintsAndWritesWhatTheLinuxBuildDoes) {
       {"motor", "@flight.kdf", "--weight", "1.2kg", "--propellant", "0.1kg", "--json",
        "--thrust-csv", "@thrust.csv", "--eng", "@motor.eng", "--drag-csv", "@drag.csv"},
       {"simulate", "-o", "@generated.kdf", "--seed", "7"},
-      {"info", "@no-such-flight.kdf"},
   };
   for (const auto& command : commands) {
     std::string name;
@@ -107,6 +106,22 @@ TEST_F(WineCli, PrintsAndWritesWhatTheLinuxBuildDoes) {
       EXPECT_EQ(ReadBytes(onWindows.folder + "/" + file), ReadBytes(onLinux.folder + "/" + file))
           << file << " differs";
   }
+}
+
+// The C libraries word a system error each in their own way: the text
+// before the system's reason is the program's, and the same.
+TEST_F(WineCli, AFileThatCannotBeOpenedIsNamedAsOnLinux) {
+  const TempDir run;
+  const Side onLinux = Run(run, "linux", {"info", "@no-such-flight.kdf"});
+  const Side onWindows = Run(run, "windows", {"info", "@no-such-flight.kdf"});
+  EXPECT_EQ(onWindows.result.exitCode, 2);
+  EXPECT_EQ(onLinux.result.exitCode, 2);
+  const auto program = [](const Side& side) {
+    const std::string err = Neutral(side.result.err, side.named);
+    return err.substr(0, err.rfind(": "));
+  };
+  EXPECT_EQ(program(onWindows), "@no-such-flight.kdf: cannot open");
+  EXPECT_EQ(program(onLinux), "@no-such-flight.kdf: cannot open");
 }
 
 } // namespace
