@@ -1,0 +1,211 @@
+#include "link/serial_event.h"
+
+#include <windows.h>
+
+#include "core/win32_error.h"
+#include "link/port_permission.h"
+
+namespace kavro {
+namespace {
+
+// An overlapped operation with its own manual-reset event.
+struct Overlapped {
+  Overlapped() { state.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~Overlapped() { CloseHandle(state.hEvent); }
+  Overlapped(const Overlapped&) = delete;
+  Overlapped& operator=(const Overlapped&) = delete;
+  void Reset() {
+    HANDLE event = state.hEvent;
+    state = OVERLAPPED{};
+    state.hEvent = event;
+    ResetEvent(event);
+  }
+  bool Done() const { return WaitForSingleObject(state.hEvent, 0) == WAIT_OBJECT_0; }
+  OVERLAPPED state{};
+};
+
+// Starts an overlapped write; its completion sets the event whether it
+// finishes at once or later. False on a write error.
+bool StartWrite(HANDLE port, Overlapped& write, const uint8_t* data, int length) {
+  write.Reset();
+  return WriteFile(port, data, static_cast<DWORD>(length), nullptr, &write.state) ||
+         GetLastError() == ERROR_IO_PENDING;
+}
+
+BYTE ParityFor(int32_t parity) {
+  return parity == 1 ? ODDPARITY : parity == 2 ? EVENPARITY : NOPARITY;
+}
+
+} // namespace
+
+// The Win32 backend: \\.\COMn opened for overlapped I/O; the port thread
+// waits in WaitForMultipleObjects on its read, its write and a wake-up
+// event.
+struct Tserial_event::Native {
+  HANDLE port = INVALID_HANDLE_VALUE;
+  // Auto-reset: one wake-up per SetEvent, however many came before.
+  HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  Overlapped write;
+};
+
+Tserial_event::Tserial_event() : native_(std::make_unique<Native>()) {}
+
+Tserial_event::~Tserial_event() {
+  disconnectAndWait();
+  ClosePort();
+  if (native_->wake != nullptr)
+    CloseHandle(native_->wake);
+}
+
+int32_t Tserial_event::OpenDevice(const char* path, int32_t baudRate, int32_t parity,
+                                  std::string& reason, bool& denied) {
+  // No sharing: a COM port is one program's at a time.
+  HANDLE port = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OVERLAPPED, nullptr);
+  if (port == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    denied = IsPermissionError(static_cast<int>(error));
+    reason = denied ? NoPermissionText(path) : Win32ErrorText(error);
+    return kOpenFailed;
+  }
+  native_->port = port;
+  DCB settings{};
+  settings.DCBlength = sizeof settings;
+  if (!GetCommState(port, &settings)) {
+    reason = "not a serial device";
+    return kSettingsUnreadable;
+  }
+  // No time-outs: a read completes only with its byte, so a read that
+  // completes empty can only mean that the device has gone.
+  COMMTIMEOUTS timeouts{};
+  if (!SetCommTimeouts(port, &timeouts)) {
+    reason = "not a serial device";
+    return kTimeoutsFailed;
+  }
+  settings.BaudRate = static_cast<DWORD>(baudRate);
+  settings.ByteSize = 8;
+  settings.StopBits = ONESTOPBIT;
+  settings.Parity = ParityFor(parity);
+  settings.fParity = settings.Parity != NOPARITY;
+  settings.fBinary = TRUE;
+  // No flow control of any kind; DTR and RTS held inactive.
+  settings.fOutxCtsFlow = FALSE;
+  settings.fOutxDsrFlow = FALSE;
+  settings.fDsrSensitivity = FALSE;
+  settings.fDtrControl = DTR_CONTROL_DISABLE;
+  settings.fRtsControl = RTS_CONTROL_DISABLE;
+  settings.fOutX = FALSE;
+  settings.fInX = FALSE;
+  settings.fNull = FALSE;
+  settings.fErrorChar = FALSE;
+  settings.fAbortOnError = FALSE;
+  if (!SetCommState(port, &settings)) {
+    reason = "the line settings cannot be applied";
+    return kLineSettingsFailed;
+  }
+  // A port starts with nothing to read: a prompt left from an earlier
+  // session would otherwise be taken for an answer to this one.
+  PurgeComm(port, PURGE_RXCLEAR | PURGE_TXCLEAR);
+  return kOpenOk;
+}
+
+void Tserial_event::ClosePort() {
+  if (native_->port != INVALID_HANDLE_VALUE) {
+    CloseHandle(native_->port);
+    native_->port = INVALID_HANDLE_VALUE;
+  }
+}
+
+void Tserial_event::Wake() {
+  if (native_->wake != nullptr)
+    SetEvent(native_->wake);
+}
+
+// A write that is still under way leaves staged > written; its completion
+// is collected here on the next call.
+bool Tserial_event::StageAndWrite(int& staged, int& written) {
+  Overlapped& pending = native_->write;
+  for (;;) {
+    if (staged > written) {
+      if (!pending.Done())
+        return true;
+      DWORD done = 0;
+      if (!GetOverlappedResult(native_->port, &pending.state, &done, FALSE))
+        return false;
+      written += static_cast<int>(done);
+      if (written < staged) {
+        // The device took part of the write (a time-out cannot cut it
+        // short here, but a driver may); the rest goes next.
+        if (!StartWrite(native_->port, pending, staging_ + written, staged - written))
+          return false;
+        continue;
+      }
+      NotifyDataSent();
+    }
+    written = 0;
+    staged = TakeQueued();
+    if (staged == 0)
+      return true;
+    if (!StartWrite(native_->port, pending, staging_, staged))
+      return false;
+  }
+}
+
+void Tserial_event::run() {
+  active_.store(true, std::memory_order_release);
+  NotifyConnected();
+  Overlapped reading;
+  uint8_t byte = 0;
+  bool readPending = false;
+  int staged = 0;
+  int written = 0;
+  bool running = true;
+  while (running) {
+    // One byte per read, delivered at once, until a read has to wait.
+    while (!readPending) {
+      reading.Reset();
+      DWORD got = 0;
+      if (ReadFile(native_->port, &byte, 1, &got, &reading.state)) {
+        if (got != 1) {
+          running = false; // an empty read without time-outs: the device is gone
+          break;
+        }
+        Deliver(byte);
+      } else if (GetLastError() == ERROR_IO_PENDING) {
+        readPending = true;
+      } else {
+        running = false;
+        break;
+      }
+    }
+    if (!running || !StageAndWrite(staged, written))
+      break;
+    HANDLE events[3] = {native_->wake, reading.state.hEvent, native_->write.state.hEvent};
+    const DWORD count = staged > written ? 3 : 2;
+    if (WaitForMultipleObjects(count, events, FALSE, INFINITE) == WAIT_FAILED)
+      break;
+    if (stopRequested_.load(std::memory_order_acquire))
+      break;
+    if (reading.Done()) {
+      readPending = false;
+      DWORD got = 0;
+      if (!GetOverlappedResult(native_->port, &reading.state, &got, FALSE) || got != 1)
+        break;
+      Deliver(byte);
+    }
+  }
+  active_.store(false, std::memory_order_release);
+  // The read and a write may still be under way on the buffers: they end
+  // before the port is closed.
+  CancelIo(native_->port);
+  DWORD ignored = 0;
+  if (readPending)
+    GetOverlappedResult(native_->port, &reading.state, &ignored, TRUE);
+  if (staged > written)
+    GetOverlappedResult(native_->port, &native_->write.state, &ignored, TRUE);
+  ClosePort();
+  connected_.store(false, std::memory_order_release);
+  NotifyDisconnected();
+}
+
+} // namespace kavro
