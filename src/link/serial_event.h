@@ -117,6 +117,8 @@ private:
   int32_t OpenDevice(const char* path, int32_t baudRate, int32_t parity, std::string& reason,
                      bool& denied);
   void run();
+  // Win32 only: reads and delivers what the device has received.
+  bool DrainReceived();
   // Writes staged bytes, taking queued ones when all staged are written;
   // false on a write error. staged > written afterwards means a write is
   // still under way.

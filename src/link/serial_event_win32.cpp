@@ -1,5 +1,7 @@
 #include "link/serial_event.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include "core/win32_error.h"
@@ -30,6 +32,21 @@ bool StartWrite(HANDLE port, Overlapped& write, const uint8_t* data, int length)
   write.Reset();
   return WriteFile(port, data, static_cast<DWORD>(length), nullptr, &write.state) ||
          GetLastError() == ERROR_IO_PENDING;
+}
+
+// What one read takes at most: the bytes still go to the engine one at a
+// time, but one read per byte is slow where each read is a round trip.
+constexpr DWORD kReadChunk = 1024;
+
+// Bytes received and not yet read; false when the port cannot say (it is
+// gone).
+bool BytesWaiting(HANDLE port, DWORD& count) {
+  DWORD errors = 0;
+  COMSTAT status{};
+  if (!ClearCommError(port, &errors, &status))
+    return false;
+  count = status.cbInQue;
+  return true;
 }
 
 BYTE ParityFor(int32_t parity) {
@@ -75,10 +92,10 @@ int32_t Tserial_event::OpenDevice(const char* path, int32_t baudRate, int32_t pa
     reason = "not a serial device";
     return kSettingsUnreadable;
   }
-  // No time-outs: a read completes only with its byte, so a read that
-  // completes empty can only mean that the device has gone.
+  // No time-outs: the port thread waits for bytes with WaitCommEvent and
+  // then reads as many as the port holds, so no read has to wait.
   COMMTIMEOUTS timeouts{};
-  if (!SetCommTimeouts(port, &timeouts)) {
+  if (!SetCommTimeouts(port, &timeouts) || !SetCommMask(port, EV_RXCHAR)) {
     reason = "not a serial device";
     return kTimeoutsFailed;
   }
@@ -151,56 +168,77 @@ bool Tserial_event::StageAndWrite(int& staged, int& written) {
   }
 }
 
+// Reads what the device has received and hands it over byte by byte;
+// false when the device is gone.
+bool Tserial_event::DrainReceived() {
+  Overlapped reading;
+  uint8_t received[kReadChunk];
+  for (;;) {
+    DWORD waiting = 0;
+    if (!BytesWaiting(native_->port, waiting))
+      return false;
+    if (waiting == 0)
+      return true;
+    reading.Reset();
+    DWORD got = 0;
+    // The bytes asked for are there, so a pending read ends at once.
+    if (!ReadFile(native_->port, received, std::min(waiting, kReadChunk), &got, &reading.state) &&
+        (GetLastError() != ERROR_IO_PENDING ||
+         !GetOverlappedResult(native_->port, &reading.state, &got, TRUE)))
+      return false;
+    for (DWORD i = 0; i < got; ++i)
+      Deliver(received[i]);
+  }
+}
+
 void Tserial_event::run() {
   active_.store(true, std::memory_order_release);
   NotifyConnected();
-  Overlapped reading;
-  uint8_t byte = 0;
-  bool readPending = false;
+  Overlapped waiting;
+  DWORD events = 0;
+  bool waitPending = false;
   int staged = 0;
   int written = 0;
-  bool running = true;
-  while (running) {
-    // One byte per read, delivered at once, until a read has to wait.
-    while (!readPending) {
-      reading.Reset();
-      DWORD got = 0;
-      if (ReadFile(native_->port, &byte, 1, &got, &reading.state)) {
-        if (got != 1) {
-          running = false; // an empty read without time-outs: the device is gone
-          break;
-        }
-        Deliver(byte);
-      } else if (GetLastError() == ERROR_IO_PENDING) {
-        readPending = true;
-      } else {
-        running = false;
+  for (;;) {
+    if (!waitPending) {
+      if (!DrainReceived())
         break;
-      }
+      waiting.Reset();
+      if (WaitCommEvent(native_->port, &events, &waiting.state))
+        continue; // a byte came already
+      if (GetLastError() != ERROR_IO_PENDING)
+        break;
+      waitPending = true;
+      // A byte that came between the reads and the wait may have raised no
+      // event: it is read now; later ones end the wait.
+      if (!DrainReceived())
+        break;
     }
-    if (!running || !StageAndWrite(staged, written))
+    if (!StageAndWrite(staged, written))
       break;
-    HANDLE events[3] = {native_->wake, reading.state.hEvent, native_->write.state.hEvent};
+    HANDLE handles[3] = {native_->wake, waiting.state.hEvent, native_->write.state.hEvent};
     const DWORD count = staged > written ? 3 : 2;
-    if (WaitForMultipleObjects(count, events, FALSE, INFINITE) == WAIT_FAILED)
+    if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) == WAIT_FAILED)
       break;
     if (stopRequested_.load(std::memory_order_acquire))
       break;
-    if (reading.Done()) {
-      readPending = false;
-      DWORD got = 0;
-      if (!GetOverlappedResult(native_->port, &reading.state, &got, FALSE) || got != 1)
+    if (waiting.Done()) {
+      waitPending = false;
+      DWORD ignored = 0;
+      // Wine ends a pending wait as aborted when the port is written or
+      // asked for its state; the wait is simply made again.
+      if (!GetOverlappedResult(native_->port, &waiting.state, &ignored, FALSE) &&
+          GetLastError() != ERROR_OPERATION_ABORTED)
         break;
-      Deliver(byte);
     }
   }
   active_.store(false, std::memory_order_release);
-  // The read and a write may still be under way on the buffers: they end
-  // before the port is closed.
+  // The wait and a write may still be under way: they end before the port
+  // is closed.
   CancelIo(native_->port);
   DWORD ignored = 0;
-  if (readPending)
-    GetOverlappedResult(native_->port, &reading.state, &ignored, TRUE);
+  if (waitPending)
+    GetOverlappedResult(native_->port, &waiting.state, &ignored, TRUE);
   if (staged > written)
     GetOverlappedResult(native_->port, &native_->write.state, &ignored, TRUE);
   ClosePort();
