@@ -24,8 +24,8 @@ struct Side {
 };
 
 // The text with the side's folder shown as "@", as the cases name files.
+// Everything else is compared byte for byte, line ends included.
 std::string Neutral(std::string text, const std::string& named) {
-  text = UnixLineEnds(text);
   for (std::string::size_type at; (at = text.find(named)) != std::string::npos;)
     text.replace(at, named.size(), "@");
   return text;

@@ -71,8 +71,7 @@ TEST_F(WineLink, ADownloadThroughCom5IsTheServedFlightSampleForSample) {
   const ProcessResult downloaded =
       KavroExe({"download", "--port", "COM5", "-o", WindowsPath(out), "--timeout", kPatience});
   ASSERT_EQ(downloaded.exitCode, 0) << downloaded.err;
-  EXPECT_EQ(UnixLineEnds(downloaded.out),
-            "Downloaded 16384 samples to " + WindowsPath(out) + " (version 3)\n");
+  EXPECT_EQ(downloaded.out, "Downloaded 16384 samples to " + WindowsPath(out) + " (version 3)\n");
   RocketDB flight, loaded;
   ASSERT_EQ(LoadKdfFile(served, flight).error, "");
   ASSERT_EQ(LoadKdfFile(out, loaded).error, "");
@@ -96,7 +95,7 @@ TEST_F(WineLink, TheAltimeterVersionReadsAsOnLinux) {
   ASSERT_EQ(onLinux.exitCode, 0) << onLinux.err;
   const ProcessResult onWindows = KavroExe({"altimeter", "--port", "COM5", "version"});
   EXPECT_EQ(onWindows.exitCode, 0) << onWindows.err;
-  EXPECT_EQ(UnixLineEnds(onWindows.out), onLinux.out);
+  EXPECT_EQ(onWindows.out, onLinux.out);
 }
 
 // The records still on their way when the line drops are lost with it, as
@@ -109,7 +108,7 @@ TEST_F(WineLink, AHangUpHalfWayEndsWithOneLineAndNoFile) {
       KavroExe({"download", "--port", "COM5", "-o", WindowsPath(out), "--timeout", kPatience});
   EXPECT_EQ(result.exitCode, 1);
   std::smatch match;
-  const std::string last = LastLine(UnixLineEnds(result.err));
+  const std::string last = LastLine(result.err);
   ASSERT_TRUE(std::regex_match(last, match,
                                std::regex("download failed: the altimeter hung up after ([0-9]+) "
                                           "of 16384 records; the flight held before is "
@@ -135,7 +134,7 @@ TEST_F(WineLink, APortThatDoesNotExistIsNamed) {
     SCOPED_TRACE(c.args.front());
     const ProcessResult result = KavroExe(c.args);
     EXPECT_EQ(result.exitCode, 1);
-    const std::string err = UnixLineEnds(result.err);
+    const std::string err = result.err;
     EXPECT_EQ(err.rfind(c.start, 0), 0U) << err;
     EXPECT_EQ(LastLine(err), err) << "one line";
     EXPECT_EQ(result.out, "");

@@ -120,11 +120,4 @@ std::string WindowsBuildFile(const char* variable, const std::string& name) {
   return (fs::path(KAVRO_WINDOWS_BUILD_DIR) / name).string();
 }
 
-std::string UnixLineEnds(std::string text) {
-  std::string::size_type at = 0;
-  while ((at = text.find("\r\n", at)) != std::string::npos)
-    text.erase(at, 1);
-  return text;
-}
-
 } // namespace kavro::test

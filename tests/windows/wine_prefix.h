@@ -47,7 +47,4 @@ std::string WindowsPath(const std::string& unixPath);
 // it is set, else where the Windows build puts it.
 std::string WindowsBuildFile(const char* variable, const std::string& name);
 
-// What a Windows program printed, with its line ends as a Linux program's.
-std::string UnixLineEnds(std::string text);
-
 } // namespace kavro::test
