@@ -1,6 +1,7 @@
 #include "link/port_names.h"
 
 #include <algorithm>
+#include <string>
 
 #include <windows.h>
 
@@ -14,6 +15,11 @@ namespace {
 std::wstring DosNameOf(const std::string& path) {
   const std::string name = path.starts_with("\\\\.\\") ? path.substr(4) : path;
   return std::wstring(name.begin(), name.end());
+}
+
+// COM2 before COM10.
+bool NaturalOrder(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 // The COM ports the drivers announce under HARDWARE\DEVICEMAP\SERIALCOMM:
@@ -43,10 +49,23 @@ std::vector<std::string> AnnouncedPorts() {
       ports.push_back(name);
   }
   RegCloseKey(key);
-  // Natural order: COM2 before COM10.
-  std::sort(ports.begin(), ports.end(), [](const std::string& a, const std::string& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-  });
+  return ports;
+}
+
+// The COM ports among the system's device names ("COM5"): a port made
+// after start-up, as Wine's links in dosdevices are, is there but not in
+// the registry.
+std::vector<std::string> DeviceNamePorts() {
+  std::vector<std::string> ports;
+  std::vector<wchar_t> names(65536);
+  const DWORD length = QueryDosDeviceW(nullptr, names.data(), static_cast<DWORD>(names.size()));
+  for (DWORD at = 0; at < length && names[at] != L'\0';) {
+    const std::wstring name(names.data() + at);
+    at += static_cast<DWORD>(name.size()) + 1;
+    if (name.size() > 3 && name.compare(0, 3, L"COM") == 0 &&
+        name.find_first_not_of(L"0123456789", 3) == std::wstring::npos)
+      ports.emplace_back(name.begin(), name.end());
+  }
   return ports;
 }
 
@@ -54,6 +73,10 @@ std::vector<std::string> AnnouncedPorts() {
 
 std::vector<std::string> PortCandidates(const std::vector<std::string>& extraCandidates) {
   std::vector<std::string> candidates = AnnouncedPorts();
+  for (std::string& port : DeviceNamePorts())
+    if (std::find(candidates.begin(), candidates.end(), port) == candidates.end())
+      candidates.push_back(std::move(port));
+  std::sort(candidates.begin(), candidates.end(), NaturalOrder);
   candidates.insert(candidates.end(), extraCandidates.begin(), extraCandidates.end());
   return candidates;
 }

@@ -1,18 +1,12 @@
 #include "app/font_config_warm_up.h"
 
-#ifdef KAVRO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
-#endif
 
 namespace kavro {
 
 // Qt's font database takes the configuration read here, once, instead of
-// reading it itself. Without fontconfig (on Windows) there is nothing to read.
-FontConfigWarmUp::FontConfigWarmUp() {
-#ifdef KAVRO_FONTCONFIG
-  thread_ = std::thread([] { FcInit(); });
-#endif
-}
+// reading it itself.
+FontConfigWarmUp::FontConfigWarmUp() : thread_([] { FcInit(); }) {}
 
 FontConfigWarmUp::~FontConfigWarmUp() {
   Wait();
