@@ -21,8 +21,9 @@ namespace kavro {
 // POSIX backend (serial_event_posix.cpp) opens a tty with termios and waits
 // in poll() on it and an eventfd; the Win32 backend (serial_event_win32.cpp)
 // opens \\.\COMn with overlapped I/O and waits in WaitForMultipleObjects on
-// its reads, its writes and a wake-up event. Everything else, the send
-// ring, the callbacks and the open errors, is shared (serial_event.cpp).
+// the port's receive event, its writes and a wake-up event. Everything
+// else, the send ring, the callbacks and the open errors, is shared
+// (serial_event.cpp).
 class Tserial_event : public ByteOutput {
 public:
   using Callback = std::function<void()>;

@@ -35,7 +35,7 @@ bool StartWrite(HANDLE port, Overlapped& write, const uint8_t* data, int length)
 }
 
 // What one read takes at most: the bytes still go to the engine one at a
-// time, but one read per byte is slow where each read is a round trip.
+// time, but a read per byte is slow where each read is a round trip (Wine).
 constexpr DWORD kReadChunk = 1024;
 
 // Bytes received and not yet read; false when the port cannot say (it is
@@ -56,8 +56,8 @@ BYTE ParityFor(int32_t parity) {
 } // namespace
 
 // The Win32 backend: \\.\COMn opened for overlapped I/O; the port thread
-// waits in WaitForMultipleObjects on its read, its write and a wake-up
-// event.
+// waits in WaitForMultipleObjects on the port's receive event
+// (WaitCommEvent), its write and a wake-up event.
 struct Tserial_event::Native {
   HANDLE port = INVALID_HANDLE_VALUE;
   // Auto-reset: one wake-up per SetEvent, however many came before.
