@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include "core/downloaded_flight.h"
 #include "core/file_io.h"
 #include "core/kdf_file.h"
+#include "core/user_folders.h"
 #include "link/link_watch.h"
 
 namespace kavro::cli {
@@ -51,22 +51,15 @@ private:
 // user's data folder, under a name of its own, so that the flight is never
 // lost after a download.
 std::string RescuePath() {
-  std::string folder;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/')
-    folder = data;
-  else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
-    folder = std::string(home) + "/.local/share";
-  else
-    folder = std::filesystem::temp_directory_path().string();
-  folder += "/kavro";
+  std::filesystem::path folder = KavroDataFolder();
+  if (folder.empty())
+    folder = std::filesystem::temp_directory_path() / "kavro";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalTime(std::time(nullptr));
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return folder + "/download-" + stamp + ".kdf";
+  return (folder / (std::string("download-") + stamp + ".kdf")).string();
 }
 
 // Writes the flight; when the file cannot be written, saves it beside in

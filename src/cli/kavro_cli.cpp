@@ -7,6 +7,7 @@
 #include "cli/cli_docs.h"
 #include "cli/commands.h"
 #include "cli/one_line.h"
+#include "cli/standard_streams.h"
 
 namespace kavro::cli {
 
@@ -84,6 +85,7 @@ void BuildCommandLine(CLI::App& app, int& exitCode, const OptionsWanted& withOpt
 }
 
 int Run(int argc, char** argv) {
+  UseBinaryStandardStreams();
   CLI::App app;
   int exitCode = kSuccess;
   // Building the options of every command takes longer than most commands

@@ -28,7 +28,9 @@ Status CheckWritable(const std::string& path);
 // Writes bytes to a temporary file in the target's folder, flushes, fsyncs
 // and renames it over the target, so a failed write leaves any existing file
 // intact and no temporary file behind. A path that is a symbolic link is
-// written through to the link's target, and the link stays.
+// written through to the link's target, and the link stays. On Windows the
+// file is flushed and moved over the target with MoveFileExW
+// (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH).
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 Status WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 

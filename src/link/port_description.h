@@ -34,8 +34,8 @@ struct RememberedPorts {
 // "altimeter emulator" for the link or device of a running emulator; for a
 // USB adapter its maker, model and serial number as sysfs gives them
 // ("maker model, serial N"); "built-in serial port" for a port with a
-// device that is not on USB; empty otherwise. sysfsRoot is "/sys" but for
-// tests.
+// device that is not on USB; empty otherwise, and always empty on Windows.
+// sysfsRoot is "/sys" but for tests.
 std::string DescribePort(const std::string& portName, const std::string& sysfsRoot = "/sys");
 
 // A port named by the user or remembered, checked without opening it:

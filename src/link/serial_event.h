@@ -13,9 +13,17 @@
 namespace kavro {
 
 // The program's one connection to a serial port. A port thread of its own
-// sleeps in poll() on the tty and an eventfd, hands every received byte to
-// the byte callback one at a time, and writes the bytes queued by
-// sendChar/sendData in writes of at most 1023 bytes.
+// sleeps until the device has a byte or a write is done or a wake-up comes,
+// hands every received byte to the byte callback one at a time, and writes
+// the bytes queued by sendChar/sendData in writes of at most 1023 bytes.
+//
+// What the device is and how the thread waits differs by system: the
+// POSIX backend (serial_event_posix.cpp) opens a tty with termios and waits
+// in poll() on it and an eventfd; the Win32 backend (serial_event_win32.cpp)
+// opens \\.\COMn with overlapped I/O and waits in WaitForMultipleObjects on
+// the port's receive event, its writes and a wake-up event. Everything
+// else, the send ring, the callbacks and the open errors, is shared
+// (serial_event.cpp).
 class Tserial_event : public ByteOutput {
 public:
   using Callback = std::function<void()>;
@@ -94,9 +102,29 @@ private:
     std::shared_ptr<const F> callback_;
   };
 
+  // The device and the wake-up of the port thread, as the system has them.
+  struct Native;
+
+  // Shared by the backends.
+  int32_t FinishOpen(int32_t result, const std::string& reason, bool denied);
+  // Moves up to kMaxWrite queued bytes into staging_; returns how many.
+  int TakeQueued();
+  void NotifyConnected();
+  void NotifyDisconnected();
+  void NotifyDataSent();
+  void Deliver(uint8_t byte);
+
+  // Per backend.
+  int32_t OpenDevice(const char* path, int32_t baudRate, int32_t parity, std::string& reason,
+                     bool& denied);
   void run();
+  // Win32 only: reads and delivers what the device has received.
+  bool DrainReceived();
+  // Writes staged bytes, taking queued ones when all staged are written;
+  // false on a write error. staged > written afterwards means a write is
+  // still under way.
   bool StageAndWrite(int& staged, int& written);
-  void Signal(uint64_t value);
+  void Wake();
   void JoinThread();
   void ClosePort();
 
@@ -105,8 +133,7 @@ private:
   std::atomic<bool> stopRequested_{false};
   int32_t baudRate_ = 0;
   int32_t parity_ = 0;
-  int fd_ = -1;
-  int wakeFd_ = -1;
+  std::unique_ptr<Native> native_;
   std::thread thread_;
   mutable std::mutex namesMutex_;
   std::string portPath_;

@@ -70,7 +70,8 @@ public:
   static std::unique_ptr<Logbook> Open(const std::string& path, Status& status,
                                        const OpenOptions& options = {});
 
-  // $XDG_DATA_HOME/kavro/logbook.sqlite, else ~/.local/share/kavro/...
+  // logbook.sqlite in the user's kavro data folder (KavroDataFolder:
+  // $XDG_DATA_HOME/kavro, else ~/.local/share/kavro).
   static std::string DefaultPath();
 
   const std::string& path() const { return path_; }

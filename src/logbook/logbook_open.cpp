@@ -1,7 +1,7 @@
-#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "core/user_folders.h"
 #include "logbook/logbook.h"
 #include "logbook/logbook_schema.h"
 #include "logbook/sqlite_library.h"
@@ -43,15 +43,10 @@ std::string LogbookProblem(int code, const std::string& path, const std::string&
 }
 
 std::string Logbook::DefaultPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  fs::path folder;
-  if (data && *data)
-    folder = data;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    folder = fs::path(home) / ".local" / "share";
-  else
-    folder = ".";
-  return (folder / "kavro" / "logbook.sqlite").string();
+  fs::path folder = KavroDataFolder();
+  if (folder.empty())
+    folder = fs::path(".") / "kavro";
+  return (folder / "logbook.sqlite").string();
 }
 
 Logbook::Logbook(std::string path, SqliteDb db, bool readOnly)

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "layers/source_includes.h"
 #include "support/test_support.h"
 
 namespace kavro::test {
@@ -40,42 +40,17 @@ bool IsPlainLayer(const std::string& layer) {
   return layer != "chart" && layer != "ui" && layer != "views" && layer != "app";
 }
 
-struct Include {
-  std::string file;
-  int line = 0;
-  std::string target;
-};
-
-std::vector<Include> IncludesOf(const fs::path& file) {
-  static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
-  static const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
-  std::vector<Include> includes;
-  std::ifstream in(file);
-  std::string text;
-  int number = 0;
-  while (std::getline(in, text)) {
-    ++number;
-    std::smatch match;
-    if (std::regex_search(text, match, quoted) || std::regex_search(text, match, angled))
-      includes.push_back({file.string(), number, match[1]});
-  }
-  return includes;
-}
-
 // Breaches of the rules in the tree under root, one line each.
 std::vector<std::string> Breaches(const fs::path& root) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-      continue;
-    const std::string layer = entry.path().lexically_relative(root).begin()->string();
+  for (const fs::path& file : SourceFilesUnder(root)) {
+    const std::string layer = file.lexically_relative(root).begin()->string();
     const auto rule = AllowedBelow().find(layer);
     if (rule == AllowedBelow().end()) {
-      found.push_back(entry.path().string() + ": folder is no known layer");
+      found.push_back(file.string() + ": folder is no known layer");
       continue;
     }
-    for (const Include& include : IncludesOf(entry.path())) {
+    for (const Include& include : IncludesOf(file)) {
       const std::string where = include.file + ":" + std::to_string(include.line) + ": ";
       const size_t slash = include.target.find('/');
       const std::string first = include.target.substr(0, slash);
@@ -96,13 +71,10 @@ std::vector<std::string> Breaches(const fs::path& root) {
 // header: their shared types belong in a header of their own.
 std::vector<std::string> MutualIncludes(const fs::path& root) {
   std::map<std::string, std::set<std::string>> includedBy;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string extension = entry.path().extension().string();
-    if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
-      continue;
-    const fs::path relative = entry.path().lexically_relative(root);
+  for (const fs::path& file : SourceFilesUnder(root)) {
+    const fs::path relative = file.lexically_relative(root);
     const std::string module = relative.parent_path().string() + "/" + relative.stem().string();
-    for (const Include& include : IncludesOf(entry.path()))
+    for (const Include& include : IncludesOf(file))
       if (include.target.ends_with(".h"))
         includedBy[module].insert(include.target.substr(0, include.target.size() - 2));
   }
@@ -112,13 +84,6 @@ std::vector<std::string> MutualIncludes(const fs::path& root) {
       if (module < target && includedBy[target].contains(module))
         found.push_back(module + " <-> " + target);
   return found;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\n";
-  return text;
 }
 
 TEST(IncludeRules, EveryLayerIncludesOnlyItselfAndTheLayersBelow) {

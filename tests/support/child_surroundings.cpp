@@ -1,5 +1,6 @@
 #include "support/child_surroundings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,8 +15,15 @@ ChildSurroundings::ChildSurroundings(std::vector<std::string> extra) {
   // chose (tests set it for themselves), and the listing must find them.
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
     variables_.push_back(std::string("XDG_RUNTIME_DIR=") + runtime);
-  for (std::string& variable : extra)
-    variables_.push_back(std::move(variable));
+  for (std::string& variable : extra) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    const auto same = std::find_if(variables_.begin(), variables_.end(),
+                                   [&](const std::string& v) { return v.starts_with(name); });
+    if (same != variables_.end())
+      *same = std::move(variable);
+    else
+      variables_.push_back(std::move(variable));
+  }
 }
 
 char* const* ChildSurroundings::environment() {

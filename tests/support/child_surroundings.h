@@ -13,7 +13,8 @@ namespace kavro::test {
 // unless the test writes one.
 class ChildSurroundings {
 public:
-  // Extra variables as "NAME=value", added to the fixed set.
+  // Extra variables as "NAME=value", added to the fixed set or taking the
+  // place of one of it.
   explicit ChildSurroundings(std::vector<std::string> extra = {});
   ChildSurroundings(const ChildSurroundings&) = delete;
   ChildSurroundings& operator=(const ChildSurroundings&) = delete;

@@ -29,4 +29,9 @@ std::string NoPermissionText(const std::string& devicePath) {
                      devicePath, group, group);
 }
 
+std::string NoPermissionNote(const std::string& devicePath) {
+  return fmt::format("no permission: add your user to the '{}' group and log in again",
+                     PortGroup(devicePath));
+}
+
 } // namespace kavro
